@@ -1,0 +1,113 @@
+// Whole-frame image operations beside a plain memset or memcpy of the same
+// 262144 bytes, measured in one run.
+#include "base/base.h"
+#include "img/img.h"
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr size_t frame_bytes = size_t(screen_width) * screen_height * 4;
+
+IMG* screen_image(uint32_t color)
+{
+    IMG* image = img_new();
+    img_resize(image, screen_width, screen_height);
+    img_fill(image, color);
+    return image;
+}
+
+void BM_memset_frame(benchmark::State& state)
+{
+    std::vector<uint8_t> buffer(frame_bytes);
+    for (auto _ : state) {
+        std::memset(buffer.data(), 0x5a, frame_bytes);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * frame_bytes);
+}
+BENCHMARK(BM_memset_frame);
+
+void BM_memcpy_frame(benchmark::State& state)
+{
+    std::vector<uint8_t> from(frame_bytes, 1), to(frame_bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), frame_bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * frame_bytes);
+}
+BENCHMARK(BM_memcpy_frame);
+
+void BM_img_fill(benchmark::State& state)
+{
+    IMG* image = screen_image(0);
+    for (auto _ : state) {
+        img_fill(image, 0x123456);
+        benchmark::DoNotOptimize(image->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * frame_bytes);
+    img_delete(&image);
+}
+BENCHMARK(BM_img_fill);
+
+void BM_img_fill_rect(benchmark::State& state)
+{
+    IMG* image = screen_image(0);
+    for (auto _ : state) {
+        img_fill_rect(image, 0, 0, screen_width, screen_height, 0x123456);
+        benchmark::DoNotOptimize(image->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * frame_bytes);
+    img_delete(&image);
+}
+BENCHMARK(BM_img_fill_rect);
+
+void BM_img_copy(benchmark::State& state)
+{
+    IMG* from = screen_image(0x102030);
+    IMG* to = screen_image(0);
+    for (auto _ : state) {
+        img_copy(from, to);
+        benchmark::DoNotOptimize(to->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * frame_bytes);
+    img_delete(&from);
+    img_delete(&to);
+}
+BENCHMARK(BM_img_copy);
+
+void BM_img_add_color(benchmark::State& state)
+{
+    IMG* image = screen_image(0x406080);
+    for (auto _ : state) {
+        img_add_color(image, 0x010101);
+        benchmark::DoNotOptimize(image->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * frame_bytes);
+    img_delete(&image);
+}
+BENCHMARK(BM_img_add_color);
+
+void BM_img_sub_color(benchmark::State& state)
+{
+    IMG* image = screen_image(0x406080);
+    for (auto _ : state) {
+        img_sub_color(image, 0x010101);
+        benchmark::DoNotOptimize(image->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * frame_bytes);
+    img_delete(&image);
+}
+BENCHMARK(BM_img_sub_color);
+
+}  // namespace

@@ -1,0 +1,105 @@
+// VORN4026: the program module. Its globals and its operations.
+//
+// demo_startup makes the platform records, the frame, the assets and the
+// soundtrack; demo_run_cycle runs the twelve entries of the part cycle once.
+// Every entry is a set-up, a flash to black (visual parts), its frame loop
+// and a teardown.
+//
+// The program module lives in namespace demo: its frame clock is called
+// `clock`, which would clash with the C library's clock() in the global
+// namespace.
+#pragma once
+#include <cstdint>
+
+struct FONT;
+struct FPS;
+struct IMG;
+struct LFONT;
+struct MUSIC;
+struct SAMPLE;
+struct XDPY;
+struct XKBD;
+struct XPTR;
+struct XSND;
+
+namespace demo {
+
+// Platform records and the frame.
+extern XDPY* display;
+extern XKBD* keyboard;
+extern XSND* audio;
+extern XPTR* pointer;
+extern IMG* frame;
+extern FPS* clock;
+extern MUSIC* music;
+
+// Assets made at start-up.
+extern IMG* work1;
+extern IMG* work2;
+extern FONT* text_font;
+extern IMG* fill_tiles;
+extern LFONT* small_font;
+extern LFONT* wire_font;
+extern LFONT* shape_font;
+extern SAMPLE* color_table;
+extern IMG* letter_pictures[4];
+
+// Run-time switches, each 0 or 1, and the fade's grey.
+extern uint8_t fade_on;
+extern uint32_t fade_color;
+extern uint8_t blur_on;
+extern uint8_t glare_on;
+extern uint8_t white_on;
+extern uint8_t stats_on;
+extern uint8_t rate_on;
+extern uint8_t paused;
+extern uint8_t muted;
+extern uint8_t next_part;
+
+// Driver.
+void demo_startup(void);
+void demo_run_cycle(void);
+void demo_flash(void);
+// One pass of the common frame loop after the part's drawing step: the rate
+// display, the overlay, finishing, music, keys and pacing. Answers false when
+// SPACE ended the part in this frame.
+using demo_overlay = void (*)(void);
+bool demo_frame_end(demo_overlay overlay, bool feed_music);
+// The common frame loop: at most `budget` passes of fps_start, `draw`, then
+// demo_frame_end. `draw` answers false to leave the loop at once, before
+// anything is shown in that pass.
+using demo_draw_step = bool (*)(void);
+void demo_frame_loop(int32_t budget, demo_draw_step draw, demo_overlay overlay, bool feed_music);
+
+// Start-up picture and assets.
+void demo_build_startup_picture(void);
+void demo_build_assets(void);
+
+// Keys.
+void demo_key(int8_t key);
+void demo_pause(void);
+
+// Finishing and overlays.
+void demo_draw_rate(void);
+void demo_letters_float(void);
+void demo_letters_bounce(void);
+void demo_letters_scatter(void);
+void demo_finish_frame(void);
+
+// Soundtrack.
+void demo_compose_soundtrack(void);
+void demo_music_frame(void);
+void demo_music_feed_steady(void);
+void demo_music_feed_varied(void);
+void demo_music_feed_odd(void);
+
+// The parts of the cycle.
+void demo_part_rows(void);
+void demo_part_mesh(void);
+void demo_part_letters(void);
+void demo_part_ellipses(void);
+void demo_part_filled_ellipses(void);
+void demo_part_stars(void);
+void demo_transition(void);
+
+}  // namespace demo

@@ -1,0 +1,66 @@
+// Key commands and the run-time switches they flip.
+//
+// The parts' set-ups also set the switches to the look each part wants, so a
+// key changes the look only until the next part starts. Letters are matched
+// exactly: with Shift they give upper-case codes, and only Q means anything.
+#include "demo.h"
+
+#include "fps/fps.h"
+#include "xkbd/xkbd.h"
+
+#include <cstdlib>
+
+namespace demo {
+
+uint8_t fade_on = 1;
+uint32_t fade_color = 0x010101;
+uint8_t blur_on = 0;
+uint8_t glare_on = 0;
+uint8_t white_on = 0;
+uint8_t stats_on = 1;
+uint8_t rate_on = 0;
+uint8_t paused = 0;
+uint8_t muted = 0;
+uint8_t next_part = 0;
+
+static void toggle(uint8_t& flag) { flag = flag ? 0 : 1; }
+
+// Acts on one key code; 0 and unknown codes do nothing.
+void demo_key(int8_t key)
+{
+    switch (key) {
+    case 27:
+    case 'q':
+    case 'Q':
+        demo_flash();
+        std::exit(0);
+    case ' ': next_part = 1; break;
+    case '5': if (clock) clock->target = 25; break;
+    case '6': if (clock) clock->target = 50; break;
+    case '8': toggle(rate_on); break;
+    case 'b': toggle(blur_on); break;
+    case 'f': toggle(fade_on); break;
+    case 'g': toggle(glare_on); break;
+    case 'o': toggle(muted); break;
+    case 'p':
+        toggle(paused);
+        demo_pause();
+        break;
+    case 's': toggle(stats_on); break;
+    case 'w': toggle(white_on); break;
+    default: break;
+    }
+}
+
+// Polls keys as fast as it can until p comes again; nothing is drawn or fed.
+void demo_pause(void)
+{
+    if (!keyboard || !keyboard->text) return;
+    while (paused) {
+        keyboard->text[0] = 0;
+        xkbd_poll(keyboard);
+        demo_key(int8_t(keyboard->text[0]));
+    }
+}
+
+}  // namespace demo

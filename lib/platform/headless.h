@@ -1,0 +1,41 @@
+// HEADLESS: controls of the headless platform (platform_headless.cpp and the
+// *_headless.cpp sources of XDPY, XKBD, XPTR and XSND).
+//
+// Nothing is shown, heard or slept: a virtual clock advances instead, keys
+// come from a script, and every presented frame and sound block goes to the
+// sinks set here. A "frame" is the first presentation ever (the start-up
+// picture) and then the first presentation after each fps_start; the flashes
+// to black in between are not frames. Each frame costs `frame_cost`
+// virtual microseconds, so pacing and the self-adjusting parts behave the
+// same way on every run.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct IMG;
+
+using headless_frame_sink = void (*)(const IMG* frame, int64_t index, void* user);
+using headless_sound_sink = void (*)(const uint8_t* data, size_t size, void* user);
+using headless_limit_handler = void (*)(void* user);
+
+// Receives every frame as it is presented, numbered from 0.
+void headless_set_frame_sink(headless_frame_sink sink, void* user);
+// Receives every block written to the sound stream.
+void headless_set_sound_sink(headless_sound_sink sink, void* user);
+// Virtual microseconds each frame takes (default 1000).
+void headless_set_frame_cost(int64_t microseconds);
+// Calls `handler` right after frame `count` - 1 has gone to the sink.
+void headless_set_frame_limit(int64_t count, headless_limit_handler handler, void* user);
+// Queues a key press, handed out by xkbd_poll once `frame` frames exist.
+void headless_push_key(int64_t frame, int8_t code);
+// Frames presented so far.
+int64_t headless_frame_count(void);
+// Presentations so far, flashes included.
+int64_t headless_show_count(void);
+// The virtual clock in microseconds.
+int64_t headless_now_us(void);
+
+// Used by the headless platform sources among themselves.
+void headless_present(const IMG* frame);
+int8_t headless_next_key(void);
+void headless_sound_write(const uint8_t* data, size_t size);

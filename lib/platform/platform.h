@@ -1,0 +1,19 @@
+// PLATFORM: the seam between the program and the machine it runs on.
+//
+// The wall clock, the sleeps and the one shell command of start-up. Two
+// implementations share this header: platform.cpp (the real machine) and
+// platform_headless.cpp (a virtual clock that advances instead of sleeping,
+// runs no command, and keeps each presented frame in memory).
+#pragma once
+#include <cstdint>
+
+// Microseconds since the epoch.
+int64_t platform_now_us(void);
+// Sleeps the given microseconds (headless: advances the virtual clock).
+void platform_sleep_us(int64_t microseconds);
+// Sleeps whole seconds (the start-up pause).
+void platform_sleep_s(uint32_t seconds);
+// Runs one command line through the shell; the result is the shell's status.
+int platform_run(const char* command);
+// Marks the start of a pass of the frame loop (called by fps_start).
+void platform_frame_begin(void);

@@ -1,0 +1,58 @@
+// XDPY, headless: a window that exists only as its size; every frame shown
+// goes to the headless platform's frame sink.
+#include "xdpy/xdpy.h"
+
+#include "base/base.h"
+#include "img/img.h"
+#include "platform/headless.h"
+
+#include <cstdlib>
+
+extern const MODULE_ID xdpy_module = {"XDPY", "20261215", "VORN4026", "headless", "platform"};
+
+static void xdpy_fail(void) { base_report(false, "XDPY error"); }
+
+static uint32_t window = 0;
+static XDPY* current = nullptr;
+
+// Makes the record and a 256 x 256 window.
+XDPY* xdpy_new(void)
+{
+    XDPY* display = static_cast<XDPY*>(std::calloc(1, sizeof(XDPY)));
+    if (!display) { xdpy_fail(); return nullptr; }
+    xdpy_open_window(display, 256, 256);
+    current = display;
+    return display;
+}
+
+void xdpy_delete(XDPY** display)
+{
+    if (!display || !*display) { xdpy_fail(); return; }
+    if (*display == current) current = nullptr;
+    std::free(*display);
+    *display = nullptr;
+}
+
+// Replaces the window; identifiers count up as an X server's would.
+void xdpy_open_window(XDPY* display, int32_t width, int32_t height)
+{
+    if (!display || width < 0 || height < 0) { xdpy_fail(); return; }
+    window = window ? window + 1 : 0x400001;
+    display->depth = 24;
+    display->width = width;
+    display->height = height;
+}
+
+// Hands one frame of the window's size to the frame sink.
+void xdpy_show(XDPY* display, IMG* frame)
+{
+    if (!display || !frame || !frame->pixels) { xdpy_fail(); return; }
+    if (frame->width != display->width || frame->height != display->height) { xdpy_fail(); return; }
+    headless_present(frame);
+}
+
+uint32_t xdpy_window(void) { return window; }
+
+const char* xdpy_problem(void) { return nullptr; }
+
+XDPY* xdpy_current(void) { return current; }

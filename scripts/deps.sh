@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a role needs that are missing.
+#   scripts/deps.sh run    building and running the demo
+#   scripts/deps.sh test   building and running every test and benchmark
+set -euo pipefail
+
+role="${1:-run}"
+run_packages=(build-essential cmake pkg-config libx11-dev x11-utils)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool x11-utils x11-apps
+  imagemagick libstb-dev libpng-dev libsdl2-dev libsdl2-gfx-dev
+  alsa-oss alsa-utils libasound2-plugins
+  clang libclang-rt-14-dev
+)
+
+packages=("${run_packages[@]}")
+if [ "$role" = test ]; then packages+=("${test_packages[@]}"); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,147 @@
+// The image buffer: lifecycle, pixel access, rectangle clipping and the
+// whole-image colour arithmetic.
+#include "img/img.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+IMG* image_of(int32_t w, int32_t h, uint32_t color = 0)
+{
+    IMG* image = img_new();
+    img_resize(image, w, h);
+    if (color) img_fill(image, color);
+    return image;
+}
+
+int count_color(IMG* image, uint32_t color)
+{
+    int n = 0;
+    for (int32_t i = 0; i < image->width * image->height; i++) n += image->pixels[i] == color;
+    return n;
+}
+
+TEST(Img, NewIsBlack16x16AtOriginAndDeleteNullsHandle)
+{
+    IMG* image = img_new();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 16);
+    EXPECT_EQ(image->height, 16);
+    EXPECT_EQ(image->x, 0);
+    EXPECT_EQ(image->y, 0);
+    EXPECT_EQ(count_color(image, 0), 256);
+    img_delete(&image);
+    EXPECT_EQ(image, nullptr);
+    img_delete(&image);  // a null handle is refused quietly
+    img_delete(nullptr);
+}
+
+TEST(Img, ResizeClearsEvenAtTheSameSizeAndKeepsPosition)
+{
+    IMG* image = image_of(8, 4, 0xABCDEF);
+    image->x = 3;
+    image->y = -2;
+    img_resize(image, 8, 4);
+    EXPECT_EQ(count_color(image, 0), 32);
+    EXPECT_EQ(image->x, 3);
+    EXPECT_EQ(image->y, -2);
+    img_delete(&image);
+}
+
+TEST(Img, PixelAccessOutsideIsIgnoredAndReadsZero)
+{
+    IMG* image = image_of(4, 3);
+    img_put_pixel(image, 3, 2, 0x112233);
+    EXPECT_EQ(img_get_pixel(image, 3, 2), 0x112233u);
+    EXPECT_EQ(image->pixels[2 * 4 + 3], 0x112233u);
+    for (auto [x, y] : {std::pair{4, 0}, {0, -1}, {-1, 1}, {0, 3}}) {
+        img_put_pixel(image, x, y, 0xFFFFFF);
+        EXPECT_EQ(img_get_pixel(image, x, y), 0u);
+    }
+    EXPECT_EQ(count_color(image, 0xFFFFFF), 0);
+    EXPECT_EQ(img_get_pixel(nullptr, 0, 0), 0u);
+    img_delete(&image);
+}
+
+struct RectCase {
+    int32_t x, y, w, h;
+    int32_t expect_x0, expect_y0, expect_x1, expect_y1;  // filled, exclusive end; empty when x0 == x1
+};
+
+TEST(Img, FillRectClipsToTheImage)
+{
+    const RectCase cases[] = {
+        {-5, 0, 10, 1, 0, 0, 5, 1},         // left edge clipped
+        {-10, 0, 10, 1, 0, 0, 0, 0},        // wholly left
+        {-100, -100, 1000, 1000, 0, 0, 16, 8},
+        {14, 6, 10, 10, 14, 6, 16, 8},      // right and bottom clipped
+        {16, 0, 4, 4, 0, 0, 0, 0},          // starts past the right edge
+        {3, 2, 0, 5, 0, 0, 0, 0},           // empty width
+        {3, 2, -4, 5, 0, 0, 0, 0},          // negative width
+        {INT32_MAX - 1, 0, INT32_MAX, 2, 0, 0, 0, 0},
+        {INT32_MIN, 0, INT32_MAX, 2, 0, 0, 0, 0},
+    };
+    for (const RectCase& c : cases) {
+        IMG* image = image_of(16, 8);
+        img_fill_rect(image, c.x, c.y, c.w, c.h, 0x00FF00);
+        for (int32_t y = 0; y < 8; y++)
+            for (int32_t x = 0; x < 16; x++) {
+                bool inside = x >= c.expect_x0 && x < c.expect_x1 && y >= c.expect_y0 && y < c.expect_y1;
+                ASSERT_EQ(img_get_pixel(image, x, y), inside ? 0x00FF00u : 0u)
+                    << "rect " << c.x << "," << c.y << " " << c.w << "x" << c.h << " at " << x << "," << y;
+            }
+        img_delete(&image);
+    }
+}
+
+struct ChannelCase {
+    uint32_t pixel, color, added, subtracted;
+};
+
+TEST(Img, ColorArithmeticSaturatesPerChannel)
+{
+    const ChannelCase cases[] = {
+        {0xFFFFFF, 0x010101, 0xFFFFFF, 0xFEFEFE},
+        {0x00FF10, 0x010101, 0x01FF11, 0x00FE0F},
+        {0x00FF80, 0x808080, 0x80FFFF, 0x007F00},
+        {0x7F7F7F, 0x808080, 0xFFFFFF, 0x000000},
+        {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000},
+    };
+    for (const ChannelCase& c : cases) {
+        IMG* a = image_of(3, 2, c.pixel);
+        IMG* s = image_of(3, 2, c.pixel);
+        img_add_color(a, c.color);
+        img_sub_color(s, c.color);
+        EXPECT_EQ(count_color(a, c.added), 6) << std::hex << c.pixel << " + " << c.color;
+        EXPECT_EQ(count_color(s, c.subtracted), 6) << std::hex << c.pixel << " - " << c.color;
+        img_delete(&a);
+        img_delete(&s);
+    }
+}
+
+TEST(Img, CopyNeedsTheSameSize)
+{
+    IMG* small = image_of(16, 16, 0x123456);
+    IMG* big = image_of(32, 16, 0x654321);
+    img_copy(small, big);
+    EXPECT_EQ(count_color(big, 0x654321), 32 * 16);
+    IMG* twin = image_of(16, 16);
+    twin->x = 7;
+    img_copy(small, twin);
+    EXPECT_EQ(count_color(twin, 0x123456), 256);
+    EXPECT_EQ(twin->x, 7);
+    img_delete(&small);
+    img_delete(&big);
+    img_delete(&twin);
+}
+
+TEST(Img, FillWritesExactlyTheBuffer)
+{
+    IMG* image = image_of(5, 3);
+    img_fill(image, 0xFF00FF);
+    EXPECT_EQ(count_color(image, 0xFF00FF), 15);
+    img_fill(nullptr, 1);
+    img_delete(&image);
+}
+
+}  // namespace
