@@ -1,0 +1,101 @@
+// XSND, shared by both platforms: the record, its play queue and the block
+// cutting of xsnd_play.
+//
+// Each call of xsnd_play writes one block of the queue's first SAMPLE; an
+// entry's last block is cut short rather than filled from the next entry,
+// and values are cut to their low 16 bits, never clamped. Without a block
+// (no device) the queue is kept as it is and nothing is written.
+#include "xsnd/xsnd.h"
+#include "xsnd/xsnd_stream.h"
+
+#include "base/base.h"
+#include "list/list.h"
+#include "sample/sample.h"
+
+#include <cstdlib>
+#include <cstring>
+
+static void xsnd_fail(void) { base_report(false, "XSND error"); }
+
+static char xsnd_device_path[] = "/dev/dsp";
+
+// Makes a record with its queue, asking 44100 values a second of 16-bit mono.
+XSND* xsnd_stream_new(void)
+{
+    XSND* stream = static_cast<XSND*>(std::calloc(1, sizeof(XSND)));
+    if (!stream) { xsnd_fail(); return nullptr; }
+    stream->rate = 44100;
+    stream->format = 16;  // AFMT_S16_LE
+    stream->stereo = 0;
+    stream->queue = list_new();
+    if (!stream->queue) { std::free(stream); xsnd_fail(); return nullptr; }
+    stream->device = xsnd_device_path;
+    stream->fd = -1;
+    return stream;
+}
+
+// Sizes and makes the block once the device is set up.
+void xsnd_stream_ready(XSND* stream)
+{
+    if (!stream) { xsnd_fail(); return; }
+    // A device that reports no block size would leave the demo silent for
+    // ever; one frame of sound is used instead.
+    if (stream->block_size <= 0) stream->block_size = xsnd_default_block_size;
+    stream->block_samples = stream->block_size / 2;
+    if (stream->block_samples <= 0) { stream->block_samples = 0; xsnd_fail(); return; }
+    if (!stream->block) {
+        stream->block = static_cast<int16_t*>(std::calloc(size_t(stream->block_samples), sizeof(int16_t)));
+        if (!stream->block) { stream->block_samples = 0; xsnd_fail(); }
+    }
+}
+
+// Frees what the shared stream made; the queued SAMPLEs are their owners'.
+void xsnd_stream_delete(XSND** stream)
+{
+    if (!stream || !*stream) { xsnd_fail(); return; }
+    XSND* s = *stream;
+    if (s->queue) list_delete(&s->queue);
+    std::free(s->block);
+    std::free(s);
+    *stream = nullptr;
+}
+
+// Copies values as the low 16-bit halves of their two's-complement form.
+static void xsnd_cut(int16_t* block, const int32_t* values, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++) block[i] = int16_t(uint16_t(uint32_t(values[i])));
+}
+
+// Writes the next block of the queue; answers 1 while entries remain.
+int32_t xsnd_play(XSND* stream)
+{
+    if (!stream) { xsnd_fail(); return 0; }
+    if (!stream->queue) {
+        stream->queue = list_new();
+        return 0;
+    }
+    LIST* queue = stream->queue;
+    if (queue->count == 0) return 0;
+    // Without a device nothing is played and the queue stays as it is.
+    if (!stream->block || stream->block_samples <= 0) return 1;
+
+    SAMPLE* current = static_cast<SAMPLE*>(list_get(queue, 0));
+    stream->current = current;
+    const int32_t length = (current && current->values) ? current->length : 0;
+    int32_t count;
+    if (int64_t(stream->position) + stream->block_samples > length) {
+        // The entry's last block stays short: the next entry starts afresh.
+        list_remove(queue, 0);
+        count = length - stream->position;
+        if (count < 0) count = 0;  // the entry was shortened under us
+        if (count > 0) xsnd_cut(stream->block, current->values + stream->position, count);
+        stream->position = 0;
+    } else {
+        count = stream->block_samples;
+        xsnd_cut(stream->block, current->values + stream->position, count);
+        stream->position += count;
+    }
+    if (count > 0)
+        xsnd_device_write(stream, reinterpret_cast<const uint8_t*>(stream->block), size_t(count) * sizeof(int16_t));
+    return queue->count > 0 ? 1 : 0;
+}

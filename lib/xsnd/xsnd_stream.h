@@ -1,0 +1,28 @@
+// XSND's shared stream: what the real and the headless stream have in
+// common, and the one call each of them provides.
+//
+// xsnd_new on either platform is xsnd_stream_new, the device set-up of its
+// own, then xsnd_stream_ready once the device has answered every request.
+// xsnd_play (shared) hands each block to xsnd_device_write.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct XSND;
+
+// Block size used when the device reports none: one frame of sound at 50
+// frames per second.
+constexpr int32_t xsnd_default_block_size = 1764;
+
+// A record asking 44100 values per second of 16-bit mono from "/dev/dsp",
+// with an empty queue, no device (fd -1) and no block.
+XSND* xsnd_stream_new(void);
+// Makes the block for the block size the device reported; a report of 0 or
+// less counts as unknown and gives the default size.
+void xsnd_stream_ready(XSND* stream);
+// Frees the block, the queue and the record (not the queued SAMPLEs).
+void xsnd_stream_delete(XSND** stream);
+
+// Provided by each platform: writes `size` bytes of `data` to the device.
+// A failing or short write is not retried.
+void xsnd_device_write(XSND* stream, const uint8_t* data, size_t size);
