@@ -5,6 +5,8 @@
 // window. The cycle runs six visual parts, each followed by a transition.
 #include "demo.h"
 
+#include "base/base.h"
+
 #include "fps/fps.h"
 #include "img/img.h"
 #include "platform/platform.h"

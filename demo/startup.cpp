@@ -1,6 +1,8 @@
 // The start-up picture and the shared assets (spine: a plain picture).
 #include "demo.h"
 
+#include "base/base.h"
+
 #include "img/img.h"
 #include "xdpy/xdpy.h"
 

@@ -3,6 +3,7 @@
 #include "array/array.h"
 #include "list/list.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {

@@ -82,7 +82,7 @@ TEST(Sample, NormalizeTruncatesTowardTheWantedPeak)
     EXPECT_EQ(values_of(s), (std::vector<int32_t>{32766, -16384}));
     SAMPLE* flip = sample_of({10, -20});
     sample_normalize(flip, -100);
-    EXPECT_EQ(sample_get(flip, 1), 99);
+    EXPECT_EQ(values_of(flip), (std::vector<int32_t>{-50, 100}));
     SAMPLE* silent = sample_of({0, 0});
     sample_normalize(silent, 32767);
     EXPECT_EQ(values_of(silent), (std::vector<int32_t>{0, 0}));

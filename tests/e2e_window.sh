@@ -1,0 +1,56 @@
+# The demo's window and keys against a real X server and real clients.
+source "$(dirname "$0")/xvfb.sh"
+keys() { xdotool key --window "$demo_window" "$@" 2>/dev/null; }
+xvfb_start 24
+
+# The window: 256 x 256, named VORN4026.
+demo_start
+size=$(xwininfo -id "$demo_window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+[ "$size" = 256x256 ] || fail "window is $size"
+xprop -id "$demo_window" WM_NAME | grep -q '"VORN4026"' || fail "window not named"
+pass "window 256x256 named VORN4026"
+
+# Shift alone changes nothing; q then ends the demo with status 0 within 2 s.
+keys shift
+sleep 0.5
+kill -0 "$demo_pid" 2>/dev/null || fail "Shift ended the demo"
+keys q
+wait_exit "$demo_pid" 2
+[ "$status" = 0 ] || fail "q gave $status"
+pass "Shift ignored, q exits 0"
+
+# p pauses; Q while paused ends the demo with status 0.
+demo_start
+keys p
+sleep 0.5
+kill -0 "$demo_pid" 2>/dev/null || fail "p ended the demo"
+keys Q
+wait_exit "$demo_pid" 2
+[ "$status" = 0 ] || fail "Q while paused gave $status"
+pass "p then Q exits 0"
+
+# ESC ends it too.
+demo_start
+keys Escape
+wait_exit "$demo_pid" 2
+[ "$status" = 0 ] || fail "ESC gave $status"
+pass "ESC exits 0"
+
+# What xwd reads from the window is what the frame held.
+"$VORN_BIN/tests/xt_present" || fail "presented frame differs from xwd's reading"
+pass "xwd reads the frame"
+
+# No display, or a display that cannot be reached: one plain line, status 1.
+for d in "" ":999"; do
+  out=$(DISPLAY="$d" "$VORN_BIN/vorn4026" 2>&1); status=$?
+  [ "$status" = 1 ] || fail "DISPLAY='$d' gave status $status"
+  [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "DISPLAY='$d' printed: $out"
+  pass "DISPLAY='$d': $out"
+done
+
+# A 16-bit display cannot take the frames: a plain message and status 1.
+xvfb_start 16
+out=$(timeout 20 "$VORN_BIN/vorn4026" 2>&1); status=$?
+[ "$status" = 1 ] || fail "16-bit display gave status $status"
+[ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "16-bit display printed: $out"
+pass "16-bit display: $out"

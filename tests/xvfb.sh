@@ -1,0 +1,63 @@
+# Shared by the end-to-end scripts: a private Xvfb and small assertions.
+# Source it; call xvfb_start [depth]; everything started is stopped on exit.
+
+set -u
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+xvfb_pids=()
+cleanup() {
+  for p in "${xvfb_pids[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Starts Xvfb on a free display with the given depth (default 24) and
+# exports DISPLAY.
+xvfb_start() {
+  local depth="${1:-24}" n
+  for n in $(seq 90 160); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 "640x480x$depth" -nolisten tcp >/dev/null 2>&1 &
+    local pid=$!
+    for _ in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      xvfb_pids+=("$pid")
+      export DISPLAY=":$n"
+      return 0
+    fi
+  done
+  fail "could not start Xvfb"
+}
+
+# Waits up to $2 seconds (default 5) for process $1 to end; sets `status`
+# to its exit status, or to "timeout" (and kills it).
+wait_exit() {
+  local pid=$1 limit=${2:-5} i
+  for i in $(seq 1 $((limit * 20))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"; status=$?; return 0
+    fi
+    sleep 0.05
+  done
+  kill "$pid" 2>/dev/null
+  status=timeout
+}
+
+# Starts the demo in the background; sets demo_pid and demo_window.
+demo_start() {
+  "$VORN_BIN/vorn4026" >"${1:-/dev/null}" 2>&1 &
+  xvfb_pids+=("$!")
+  demo_pid=$!
+  demo_window=""
+  for _ in $(seq 1 100); do
+    demo_window=$(xdotool search --name '^VORN4026$' 2>/dev/null | head -1)
+    [ -n "$demo_window" ] && break
+    kill -0 "$demo_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  [ -n "$demo_window" ] || fail "the demo window did not appear"
+}
