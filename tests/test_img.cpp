@@ -3,6 +3,7 @@
 #include "img/img.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,43 @@ TEST(Img, ColorArithmeticSaturatesPerChannel)
         img_sub_color(s, c.color);
         EXPECT_EQ(count_color(a, c.added), 6) << std::hex << c.pixel << " + " << c.color;
         EXPECT_EQ(count_color(s, c.subtracted), 6) << std::hex << c.pixel << " - " << c.color;
+        img_delete(&a);
+        img_delete(&s);
+    }
+}
+
+// The channel formulas exactly as the arithmetic is defined, pixel by pixel.
+uint32_t reference_add(uint32_t p, uint32_t c)
+{
+    uint32_t r = (p & 0xFF0000) + (c & 0xFF0000), g = (p & 0xFF00) + (c & 0xFF00), b = (p & 0xFF) + (c & 0xFF);
+    return (r > 0xFF0000 ? 0xFF0000 : r) | (g > 0xFF00 ? 0xFF00 : g) | (b > 0xFF ? 0xFF : b);
+}
+
+uint32_t reference_sub(uint32_t p, uint32_t c)
+{
+    int32_t r = int32_t(p & 0xFF0000) - int32_t(c & 0xFF0000);
+    int32_t g = int32_t(p & 0xFF00) - int32_t(c & 0xFF00);
+    int32_t b = int32_t(p & 0xFF) - int32_t(c & 0xFF);
+    return uint32_t((r > 0xFFFF ? r : 0) | (g > 0xFF ? g : 0) | (b > 0 ? b : 0));
+}
+
+TEST(Img, FastColorArithmeticMatchesTheChannelFormulas)
+{
+    // Odd sizes leave a tail after the vector loop; top bytes are random too.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed ^ (seed >> 15); };
+    for (int round = 0; round < 40; round++) {
+        IMG* a = image_of(37, 3);
+        IMG* s = image_of(37, 3);
+        for (int32_t i = 0; i < 37 * 3; i++) a->pixels[i] = s->pixels[i] = next();
+        std::vector<uint32_t> before(a->pixels, a->pixels + 37 * 3);
+        uint32_t color = next();
+        img_add_color(a, color);
+        img_sub_color(s, color);
+        for (int32_t i = 0; i < 37 * 3; i++) {
+            ASSERT_EQ(a->pixels[i], reference_add(before[i], color)) << std::hex << before[i] << " + " << color;
+            ASSERT_EQ(s->pixels[i], reference_sub(before[i], color)) << std::hex << before[i] << " - " << color;
+        }
         img_delete(&a);
         img_delete(&s);
     }
