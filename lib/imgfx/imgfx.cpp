@@ -1,0 +1,538 @@
+// IMGFX: effects over whole images and the coloured lines and additive blit.
+//
+// Blur and glare run on the 256 x 256 frame every frame, so they work on raw
+// rows: the inner columns, whose whole window lies inside the row, go four
+// pixels at a time through SSE2 where the compiler offers it; the few edge
+// columns take the plain per-pixel path that also covers unusual radii and
+// shifts. Lines are walked only over the steps that can land in the image, so
+// far-away ends and huge thicknesses cost no more than a visible line.
+#include "imgfx/imgfx.h"
+
+#include "base/base.h"
+#include "img/img.h"
+
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+extern const MODULE_ID imgfx_module = {"IMGFX", "20261215", "VORN4026", "any", "raster"};
+
+static void imgfx_fail(void) { base_report(false, "IMGFX error"); }
+
+static inline uint32_t red(uint32_t p) { return (p >> 16) & 0xFF; }
+static inline uint32_t green(uint32_t p) { return (p >> 8) & 0xFF; }
+static inline uint32_t blue(uint32_t p) { return p & 0xFF; }
+static inline uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }
+static inline uint32_t at_most_255(uint32_t v) { return v > 255 ? 255 : v; }
+
+static inline int64_t max64(int64_t a, int64_t b) { return a > b ? a : b; }
+static inline int64_t min64(int64_t a, int64_t b) { return a < b ? a : b; }
+
+// Two images that share no pixels (blur and glare read what they do not write).
+static bool distinct(const IMG* a, const IMG* b) { return a != b && a->pixels != b->pixels; }
+
+// Cuts the rectangle (x, y, w, h) to the image, as the rectangle fill does.
+// Gives the half-open ranges [x0, x1) x [y0, y1); false when nothing is left.
+static bool clip_rect(const IMG* image, int64_t x, int64_t y, int64_t w, int64_t h, int64_t* x0,
+                      int64_t* y0, int64_t* x1, int64_t* y1)
+{
+    if (x + w <= 0 || y + h <= 0 || x >= image->width || y >= image->height) return false;
+    *x0 = max64(x, 0);
+    *y0 = max64(y, 0);
+    *x1 = min64(x + w, image->width);
+    *y1 = min64(y + h, image->height);
+    return *x1 > *x0 && *y1 > *y0;
+}
+
+// Fills the clipped rectangle with top-left corner (x, y).
+void imgfx_fill_rect(IMG* image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color)
+{
+    img_fill_rect(image, x, y, w, h, color);
+}
+
+// Turns every pixel into its negative.
+void imgfx_invert(IMG* image)
+{
+    if (!image || !image->pixels) { imgfx_fail(); return; }
+    uint32_t* p = image->pixels;
+    const size_t count = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
+    for (size_t i = 0; i < count; i++) p[i] = ~p[i] & 0xFFFFFF;
+}
+
+// ---------------------------------------------------------------------------
+// Blur: each output pixel is the average of its row window, columns outside
+// the image counting as black; the window sums are exact integers, so the
+// running sums of the plain path and the direct sums of the fast path agree.
+
+// Running sums along one row, one radius per channel; the general path.
+static void blur_row(const uint32_t* s, uint32_t* d, int32_t width, int32_t out_width, int32_t rr,
+                     int32_t rg, int32_t rb)
+{
+    const uint32_t dr = 2u * uint32_t(rr) + 1u, dg = 2u * uint32_t(rg) + 1u, db = 2u * uint32_t(rb) + 1u;
+    uint32_t sr = 0, sg = 0, sb = 0;
+    for (int64_t x = 0; x <= rr && x < width; x++) sr += red(s[x]);
+    for (int64_t x = 0; x <= rg && x < width; x++) sg += green(s[x]);
+    for (int64_t x = 0; x <= rb && x < width; x++) sb += blue(s[x]);
+    for (int64_t x = 0; x < out_width; x++) {
+        d[x] = rgb(sr / dr, sg / dg, sb / db);
+        if (x + rr + 1 < width) sr += red(s[x + rr + 1]);
+        if (x - rr >= 0) sr -= red(s[x - rr]);
+        if (x + rg + 1 < width) sg += green(s[x + rg + 1]);
+        if (x - rg >= 0) sg -= green(s[x - rg]);
+        if (x + rb + 1 < width) sb += blue(s[x + rb + 1]);
+        if (x - rb >= 0) sb -= blue(s[x - rb]);
+    }
+}
+
+// One pixel of the blur with the same radius r on all channels, summed directly.
+static inline uint32_t blur_pixel(const uint32_t* s, int32_t width, int32_t x, int32_t r)
+{
+    const uint32_t divisor = 2u * uint32_t(r) + 1u;
+    uint32_t sr = 0, sg = 0, sb = 0;
+    for (int32_t k = x - r > 0 ? x - r : 0; k <= x + r && k < width; k++) {
+        sr += red(s[k]);
+        sg += green(s[k]);
+        sb += blue(s[k]);
+    }
+    return rgb(sr / divisor, sg / divisor, sb / divisor);
+}
+
+// floor(s / d) as (s * multiplier) >> (16 + shift) with a 16-bit multiplier,
+// checked exact for every window sum s from 0 to 255 d.
+struct Reciprocal {
+    uint32_t multiplier;
+    uint32_t shift;
+};
+
+static constexpr Reciprocal reciprocal_for(uint32_t d)
+{
+    for (uint32_t shift = 16; shift-- > 0;) {
+        const uint32_t m = ((1u << (16 + shift)) + d - 1) / d;
+        if (m >= 65536) continue;
+        bool exact = true;
+        for (uint32_t s = 0; s <= 255 * d && exact; s++) exact = ((s * m) >> (16 + shift)) == s / d;
+        if (exact) return {m, shift};
+    }
+    return {0, 0};
+}
+
+// The fast blur handles equal radii 0 to blur_fast_radius.
+static constexpr int32_t blur_fast_radius = 7;
+static constexpr Reciprocal blur_reciprocal[blur_fast_radius + 1] = {
+    {0, 0},             reciprocal_for(3),  reciprocal_for(5),  reciprocal_for(7),
+    reciprocal_for(9),  reciprocal_for(11), reciprocal_for(13), reciprocal_for(15)};
+static_assert(blur_reciprocal[1].multiplier && blur_reciprocal[2].multiplier &&
+                  blur_reciprocal[3].multiplier && blur_reciprocal[4].multiplier &&
+                  blur_reciprocal[5].multiplier && blur_reciprocal[6].multiplier &&
+                  blur_reciprocal[7].multiplier,
+              "every fast blur radius needs an exact reciprocal");
+
+// Columns [first, last) of one row with the same radius R on all channels,
+// where the whole window of every column lies inside the row. Four pixels at
+// a time: even bytes (blue, red) and odd bytes (green, top) summed in 16-bit
+// lanes, divided by the reciprocal, put together again.
+template <int R>
+static int32_t blur_inner(const uint32_t* s, uint32_t* d, int32_t first, int32_t last)
+{
+    int32_t x = first;
+#if defined(__SSE2__)
+    const __m128i low_bytes = _mm_set1_epi16(0x00FF);
+    const __m128i rgb_bits = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i multiplier = _mm_set1_epi16(short(blur_reciprocal[R].multiplier));
+    const __m128i shift = _mm_cvtsi32_si128(int(blur_reciprocal[R].shift));
+    for (; x + 4 <= last; x += 4) {
+        if constexpr (R == 0) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(v, rgb_bits));
+        } else {
+            __m128i even = _mm_setzero_si128(), odd = _mm_setzero_si128();
+            for (int k = -R; k <= R; k++) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x + k));
+                even = _mm_add_epi16(even, _mm_and_si128(v, low_bytes));
+                odd = _mm_add_epi16(odd, _mm_srli_epi16(v, 8));
+            }
+            even = _mm_srl_epi16(_mm_mulhi_epu16(even, multiplier), shift);
+            odd = _mm_srl_epi16(_mm_mulhi_epu16(odd, multiplier), shift);
+            __m128i v = _mm_or_si128(even, _mm_slli_epi16(odd, 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(v, rgb_bits));
+        }
+    }
+#else
+    (void)s;
+    (void)d;
+    (void)last;
+#endif
+    return x;
+}
+
+using BlurInner = int32_t (*)(const uint32_t*, uint32_t*, int32_t, int32_t);
+static constexpr BlurInner blur_inner_for[blur_fast_radius + 1] = {
+    blur_inner<0>, blur_inner<1>, blur_inner<2>, blur_inner<3>,
+    blur_inner<4>, blur_inner<5>, blur_inner<6>, blur_inner<7>};
+
+// Blurs each row of the source into the destination, every channel with its own radius.
+void imgfx_blur(IMG* source, IMG* destination, int32_t red_radius, int32_t green_radius,
+                int32_t blue_radius)
+{
+    if (!source || !destination || !source->pixels || !destination->pixels) { imgfx_fail(); return; }
+    if (!distinct(source, destination)) { imgfx_fail(); return; }
+    if (red_radius < 0 || green_radius < 0 || blue_radius < 0) { imgfx_fail(); return; }
+    const int32_t width = source->width, out_width = min64(width, destination->width);
+    const int32_t rows = min64(source->height, destination->height);
+    const int32_t r = red_radius;
+    const bool fast = r == green_radius && r == blue_radius && r <= blur_fast_radius;
+    for (int32_t y = rows - 1; y >= 0; y--) {
+        const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
+        uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
+        if (!fast) {
+            blur_row(s, d, width, out_width, red_radius, green_radius, blue_radius);
+            continue;
+        }
+        const int32_t left = r < out_width ? r : out_width;
+        int32_t x = 0;
+        for (; x < left; x++) d[x] = blur_pixel(s, width, x, r);
+        x = blur_inner_for[r](s, d, x, min64(out_width, int64_t(width) - r));
+        for (; x < out_width; x++) d[x] = blur_pixel(s, width, x, r);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Glare: every pixel gains its four horizontal neighbours, each channel of a
+// neighbour shifted right; the channel sums stop at 255.
+
+// Shift counts of the red, green and blue fields, each taken modulo 32.
+struct GlareShift {
+    uint32_t r, g, b;
+};
+
+// One pixel of the glare, any shift, neighbours outside the row counting as black.
+static inline uint32_t glare_pixel(const uint32_t* s, int32_t width, int32_t x, GlareShift k)
+{
+    const uint32_t c = s[x];
+    uint32_t r = red(c), g = green(c), b = blue(c);
+    for (int32_t n = x - 2; n <= x + 2; n++) {
+        if (n == x || n < 0 || n >= width) continue;
+        const uint32_t p = s[n];
+        r += (p & 0xFF0000) >> k.r;
+        g += (p & 0xFF00) >> k.g;
+        b += (p & 0xFF) >> k.b;
+    }
+    return rgb(at_most_255(r), at_most_255(g), at_most_255(b));
+}
+
+// Columns [first, last) of one row for shifts 0 to 15, where every channel is
+// simply shifted right by s: bytes shifted and masked, then added with
+// saturation, which for these non-negative terms equals the sum limited to 255.
+static int32_t glare_inner(const uint32_t* s, uint32_t* d, int32_t first, int32_t last, int shift)
+{
+    int32_t x = first;
+#if defined(__SSE2__)
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m128i kept = _mm_set1_epi8(char(0xFF >> shift));
+    const __m128i rgb_bits = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 4 <= last; x += 4) {
+        const uint32_t* p = s + x;
+        __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i n;
+        n = _mm_and_si128(_mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 2)), count), kept);
+        sum = _mm_adds_epu8(sum, n);
+        n = _mm_and_si128(_mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)), count), kept);
+        sum = _mm_adds_epu8(sum, n);
+        n = _mm_and_si128(_mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), count), kept);
+        sum = _mm_adds_epu8(sum, n);
+        n = _mm_and_si128(_mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), count), kept);
+        sum = _mm_adds_epu8(sum, n);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(sum, rgb_bits));
+    }
+#else
+    (void)s;
+    (void)d;
+    (void)last;
+    (void)shift;
+#endif
+    return x;
+}
+
+// Brightens each pixel of the source by its horizontal neighbours into the destination.
+void imgfx_glare(IMG* source, IMG* destination, int8_t shift)
+{
+    if (!source || !destination || !source->pixels || !destination->pixels) { imgfx_fail(); return; }
+    if (!distinct(source, destination)) { imgfx_fail(); return; }
+    const int32_t width = source->width, out_width = min64(width, destination->width);
+    const int32_t rows = min64(source->height, destination->height);
+    const GlareShift k = {uint32_t(16 + shift) & 31, uint32_t(8 + shift) & 31, uint32_t(shift) & 31};
+    const bool fast = shift >= 0 && shift <= 15;
+    for (int32_t y = rows - 1; y >= 0; y--) {
+        const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
+        uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
+        int32_t x = 0;
+        if (fast) {
+            for (; x < 2 && x < out_width; x++) d[x] = glare_pixel(s, width, x, k);
+            x = glare_inner(s, d, x, min64(out_width, int64_t(width) - 2), shift);
+        }
+        for (; x < out_width; x++) d[x] = glare_pixel(s, width, x, k);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Mosaic.
+
+// Average colour of the clipped block [x0, x1) x [y0, y1).
+static uint32_t average_of(const IMG* image, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    uint64_t sr = 0, sg = 0, sb = 0;
+    for (int64_t y = y0; y < y1; y++) {
+        const uint32_t* row = image->pixels + y * image->width;
+        for (int64_t x = x0; x < x1; x++) {
+            const uint32_t p = row[x];
+            sr += red(p);
+            sg += green(p);
+            sb += blue(p);
+        }
+    }
+    const uint64_t area = uint64_t(x1 - x0) * uint64_t(y1 - y0);
+    return rgb(uint32_t(sr / area), uint32_t(sg / area), uint32_t(sb / area));
+}
+
+// Average colour of the block at (x, y), w x h, clipped to the image.
+uint32_t imgfx_block_average(IMG* image, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (w <= 0 || h <= 0 || !image || !image->pixels) { imgfx_fail(); return 0; }
+    int64_t x0, y0, x1, y1;
+    // A block wholly outside the image has no pixels to average: black.
+    if (!clip_rect(image, x, y, w, h, &x0, &y0, &x1, &y1)) return 0;
+    return average_of(image, x0, y0, x1, y1);
+}
+
+// Replaces every block of a centred grid of bw x bh blocks by its average colour.
+void imgfx_mosaic_average(IMG* image, int32_t block_width, int32_t block_height)
+{
+    if (block_width <= 0 || block_height <= 0 || !image || !image->pixels) { imgfx_fail(); return; }
+    const int64_t width = image->width, height = image->height;
+    const int64_t bw = block_width, bh = block_height;
+    // An even number of blocks each way, overhanging both edges alike.
+    const int64_t nx = ((width / bw) + 2) & ~int64_t(1), ny = ((height / bh) + 2) & ~int64_t(1);
+    const int64_t ox = (width - bw * nx) / 2, oy = (height - bh * ny) / 2;
+    for (int64_t y = oy; y < height; y += bh) {
+        for (int64_t x = ox; x < width; x += bw) {
+            int64_t x0, y0, x1, y1;
+            if (!clip_rect(image, x, y, bw, bh, &x0, &y0, &x1, &y1)) continue;
+            const uint32_t color = average_of(image, x0, y0, x1, y1);
+            for (int64_t row = y0; row < y1; row++) {
+                uint32_t* p = image->pixels + row * width;
+                for (int64_t col = x0; col < x1; col++) p[col] = color;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Additive blit.
+
+// Adds a rectangle of the source onto the destination, each channel saturating at 255.
+void imgfx_blit_add(IMG* source, IMG* destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                    int32_t w, int32_t h)
+{
+    if (!source || !destination || !source->pixels || !destination->pixels) { imgfx_fail(); return; }
+    const int64_t sw = source->width, sh = source->height;
+    const int64_t dw = destination->width, dh = destination->height;
+    int64_t x = sx, y = sy, u = dx, v = dy, cw = w, ch = h;
+    if (u >= dw || u + cw < 0 || v >= dh || v + ch < 0) return;
+    if (x >= sw || x + cw < 0 || y >= sh || y + ch < 0) return;
+    // Source side first, then destination side.
+    if (x < 0) { cw += x; u -= x; x = 0; }
+    if (y < 0) { ch += y; v -= y; y = 0; }
+    if (x + cw > sw) cw = sw - x;
+    if (y + ch > sh) ch = sh - y;
+    if (u < 0) { cw += u; x -= u; u = 0; }
+    if (v < 0) { ch += v; y -= v; v = 0; }
+    if (u + cw > dw) cw = dw - u;
+    if (v + ch > dh) ch = dh - v;
+    if (cw <= 0 || ch <= 0) return;
+    for (int64_t row = 0; row < ch; row++) {
+        const uint32_t* s = source->pixels + (y + row) * sw + x;
+        uint32_t* d = destination->pixels + (v + row) * dw + u;
+        for (int64_t i = 0; i < cw; i++) {
+            const uint32_t a = d[i], b = s[i];
+            const uint32_t r = (a & 0xFF0000) + (b & 0xFF0000);
+            const uint32_t g = (a & 0xFF00) + (b & 0xFF00);
+            const uint32_t bl = (a & 0xFF) + (b & 0xFF);
+            d[i] = (r > 0xFF0000 ? 0xFF0000 : r) | (g > 0xFF00 ? 0xFF00 : g) | (bl > 0xFF ? 0xFF : bl);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Dithered and thick lines.
+//
+// The walk is the plain line's: along the major axis one step per pixel, the
+// minor coordinate following an error term that starts at L >> 1 (L the major
+// length). Pixel k is c1 exactly when k (k + 1) / 2 passes a multiple of L.
+// Both counters have closed forms, so a walk can start at the first step that
+// lands inside the image: after n steps the minor axis has moved
+// q = (n a + L - e0) / L times (a the minor length, e0 = L >> 1) and the error
+// is L - (n a + L - e0) mod L; the dither counter is L - (n (n - 1) / 2) mod L.
+// Those hold whenever e0 >= 1, that is L >= 2.
+
+// One dithered line between 64-bit ends (shifted copies may pass the 32-bit range).
+static void dither_walk(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t x1, int64_t y1,
+                        uint32_t c1)
+{
+    const int64_t width = image->width, height = image->height;
+    const int64_t ddx = x1 - x0, ddy = y1 - y0;
+    const uint64_t ax = uint64_t(ddx < 0 ? -ddx : ddx), ay = uint64_t(ddy < 0 ? -ddy : ddy);
+    if (ax == 0 && ay == 0) {
+        if (x0 >= 0 && y0 >= 0 && x0 < width && y0 < height) image->pixels[y0 * width + x0] = c0;
+        return;
+    }
+    const bool x_major = ax > ay;
+    const uint64_t length = x_major ? ax : ay, across = x_major ? ay : ax;
+    const int64_t major_step = x_major ? (ddx > 0 ? 1 : -1) : (ddy > 0 ? 1 : -1);
+    const int64_t minor_step = x_major ? (ddy > 0) - (ddy < 0) : (ddx > 0) - (ddx < 0);
+    const int64_t major_size = x_major ? width : height, minor_size = x_major ? height : width;
+    int64_t major = x_major ? x0 : y0, minor = x_major ? y0 : x0;
+
+    // Steps whose major coordinate lies inside the image.
+    int64_t first = major_step > 0 ? -major : major - (major_size - 1);
+    int64_t last = major_step > 0 ? major_size - 1 - major : major;
+    first = max64(first, 0);
+    last = min64(last, int64_t(length));
+    if (first > last) return;
+    if (length < 2) first = 0;
+
+    const uint64_t e0 = length >> 1;
+    int64_t err = int64_t(e0);
+    int64_t dither = int64_t(length);
+    if (first > 0) {
+        const uint64_t n = uint64_t(first);
+        const uint64_t v = n * across + length - e0;
+        err = int64_t(length - v % length);
+        minor += minor_step * int64_t(v / length);
+        major += major_step * first;
+        const uint64_t triangle = (n % 2 == 0) ? (n / 2) * (n - 1) : n * ((n - 1) / 2);
+        dither = int64_t(length - triangle % length);
+    }
+    const int64_t l = int64_t(length), a = int64_t(across);
+    uint32_t* pixels = image->pixels;
+    for (int64_t k = first; k <= last; k++) {
+        dither -= k;
+        uint32_t color = c0;
+        if (dither <= 0) {
+            color = c1;
+            dither += l;
+        }
+        // The major coordinate is inside except on the first step of a
+        // two-pixel line, which is walked from its start.
+        if (minor >= 0 && minor < minor_size && major >= 0 && major < major_size)
+            pixels[x_major ? minor * width + major : major * width + minor] = color;
+        major += major_step;
+        err -= a;
+        if (err <= 0) {
+            err += l;
+            minor += minor_step;
+        }
+    }
+}
+
+// Draws the line from (x0, y0) to (x1, y1), each pixel c0 or c1, c0 at the start and c1 at the end.
+void imgfx_dither_line(IMG* image, int32_t x0, int32_t y0, uint32_t c0, int32_t x1, int32_t y1,
+                       uint32_t c1)
+{
+    if (!image || !image->pixels) { imgfx_fail(); return; }
+    dither_walk(image, x0, y0, c0, x1, y1, c1);
+}
+
+using wide = __int128;
+
+static inline wide floor_div(wide a, wide b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+static inline wide ceil_div(wide a, wide b) { return -floor_div(-a, b); }
+
+// Narrows [lo, hi) to the offsets i whose copy, the line moved by
+// (ax i + extra, ay i) with extra 0 .. twin, can reach the image. The copy's
+// bounding box must meet the image, and so must its band along the line's
+// normal n = (ddy, -ddx): every pixel of a walk lies within one major step of
+// the exact line, so n . p stays within L + 1 of n . (x0, y0).
+static void visible_offsets(const IMG* image, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                            int64_t ax, int64_t ay, int64_t twin, int64_t* lo, int64_t* hi)
+{
+    const wide width = image->width, height = image->height;
+    const int64_t ymin = min64(y0, y1), ymax = max64(y0, y1);
+    wide first = *lo, last = *hi - 1;  // closed range of offsets
+    // Bounding box (x0 <= x1, ax is 0 or 1, ay is -1, 0 or 1).
+    if (ax == 1) {
+        first = first > wide(-x1) - twin ? first : wide(-x1) - twin;
+        last = last < width - 1 - x0 ? last : width - 1 - x0;
+    }
+    if (ay == 1) {
+        first = first > wide(-ymax) ? first : wide(-ymax);
+        last = last < height - 1 - ymin ? last : height - 1 - ymin;
+    } else if (ay == -1) {
+        first = first > wide(ymin) - height + 1 ? first : wide(ymin) - height + 1;
+        last = last < wide(ymax) ? last : wide(ymax);
+    }
+    // Band along the normal.
+    const wide nx = y1 - y0, ny = -(x1 - x0);
+    const wide shift = nx * ax + ny * ay;
+    if (shift != 0) {
+        const wide corners[4] = {0, nx * (width - 1), ny * (height - 1), nx * (width - 1) + ny * (height - 1)};
+        wide bmin = corners[0], bmax = corners[0];
+        for (wide c : corners) {
+            bmin = c < bmin ? c : bmin;
+            bmax = c > bmax ? c : bmax;
+        }
+        const wide base = nx * x0 + ny * y0;
+        const wide major = nx < 0 ? -nx : nx, other = ny < 0 ? -ny : ny;
+        const wide slack = (major > other ? major : other) + 1;
+        const wide extra_lo = nx * twin < 0 ? nx * twin : 0, extra_hi = nx * twin > 0 ? nx * twin : 0;
+        // shift * i must lie in [low, high].
+        const wide low = bmin - base - slack - extra_hi, high = bmax - base + slack - extra_lo;
+        wide a, b;
+        if (shift > 0) {
+            a = ceil_div(low, shift);
+            b = floor_div(high, shift);
+        } else {
+            a = ceil_div(high, shift);
+            b = floor_div(low, shift);
+        }
+        first = first > a ? first : a;
+        last = last < b ? last : b;
+    }
+    if (first > last) {
+        *hi = *lo;
+        return;
+    }
+    *lo = int64_t(first);
+    *hi = int64_t(last) + 1;
+}
+
+// Draws a band of dithered copies of the line, about t pixels wide.
+void imgfx_thick_line(IMG* image, int32_t x0, int32_t y0, uint32_t c0, int32_t x1, int32_t y1,
+                      uint32_t c1, int32_t thickness)
+{
+    if (!image || !image->pixels || thickness <= 0) return;
+    int64_t ax0 = x0, ay0 = y0, ax1 = x1, ay1 = y1;
+    if (ax0 > ax1) {
+        int64_t t = ax0; ax0 = ax1; ax1 = t;
+        t = ay0; ay0 = ay1; ay1 = t;
+        uint32_t c = c0; c0 = c1; c1 = c;
+    }
+    const int64_t ddx = ax1 - ax0, dy = ay1 - ay0, ay = dy < 0 ? -dy : dy;
+    int64_t t = thickness, step_x, step_y, twin;
+    if (2 * ddx <= ay) {  // steep: copies side by side
+        step_x = 1; step_y = 0; twin = 0;
+    } else if ((ddx >> 1) > ay) {  // flat: copies one above the other
+        step_x = 0; step_y = 1; twin = 0;
+    } else {  // diagonal: fewer copies, each doubled one column right to close the gaps
+        t = (3 * t) / 4;
+        step_x = 1; step_y = dy > 0 ? -1 : 1; twin = 1;
+    }
+    int64_t lo = (-t) / 2, hi = (t + 1) / 2;
+    visible_offsets(image, ax0, ay0, ax1, ay1, step_x, step_y, twin, &lo, &hi);
+    for (int64_t i = lo; i < hi; i++) {
+        const int64_t mx = step_x * i, my = step_y * i;
+        dither_walk(image, ax0 + mx, ay0 + my, c0, ax1 + mx, ay1 + my, c1);
+        if (twin) dither_walk(image, ax0 + mx + 1, ay0 + my, c0, ax1 + mx + 1, ay1 + my, c1);
+    }
+}
