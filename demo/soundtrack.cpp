@@ -176,6 +176,8 @@ void demo_compose_soundtrack(void)
     music = music_new();
     if (!music) return;
     music->period = 256;
+    // A second composition starts from a new scratch like the first.
+    if (scratch) sample_delete(&scratch);
     scratch = sample_new();
     if (!scratch) return;
     sample_set_length(scratch, 44100);

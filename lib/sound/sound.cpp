@@ -59,10 +59,16 @@ void sound_sine(SAMPLE* sample, int32_t frequency)
     if (step < 0) step += sound_rate;
     const int32_t* table = sine_table->values;
     int32_t* v = sample->values;
+    const int32_t n = sample->length;
     int32_t entry = 0;
-    for (int32_t i = 0, n = sample->length; i < n; i++) {
-        v[i] = table[entry];
-        entry += step;
+    // Runs of values between two wraps read the table at a fixed stride.
+    for (int32_t i = 0; i < n;) {
+        int32_t run = step > 0 ? (sound_rate - 1 - entry) / step + 1 : n - i;
+        if (run > n - i) run = n - i;
+        const int32_t* t = table + entry;
+        for (int32_t k = 0; k < run; k++) v[i + k] = t[k * step];
+        i += run;
+        entry += run * step;
         if (entry >= sound_rate) entry -= sound_rate;
     }
 }
@@ -151,14 +157,23 @@ void sound_fade_out(SAMPLE* sample)
             if (err <= 0) { err += dx; y--; }
         }
     } else {
+        // Steep: the line steps down while err > 0, ceil(err / dx) times.
+        // After the first value err lies in dy - dx + 1 .. dy, where that
+        // count is `least` or one more, so no division is needed per value.
         int32_t err = dy >> 1;
+        const int32_t least = (dy - dx + 1 + dx - 1) / dx;
         for (int32_t x = 0; x < length; x++) {
             v[x] = sound_scale(v[x], y);
-            // As many steps down as the error allows: one division.
-            if (err > 0) {
-                int32_t steps = (err + dx - 1) / dx;
-                y -= steps;
-                err -= steps * dx;
+            if (x == 0) {
+                if (err > 0) {
+                    const int32_t steps = (err + dx - 1) / dx;
+                    y -= steps;
+                    err -= steps * dx;
+                }
+            } else {
+                y -= least;
+                err -= least * dx;
+                if (err > 0) { y--; err -= dx; }
             }
             err += dy;
         }
