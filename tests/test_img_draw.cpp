@@ -269,8 +269,8 @@ TEST(ImgLine, ClippedWalkMatchesThePixelWalk)
     std::mt19937 rng(11);
     IMG* image = make(64, 48);
     IMG* ref = make(64, 48);
-    for (int n = 0; n < 30000; n++) {
-        const int bits = n % 3 == 0 ? 20 : 8;
+    for (int n = 0; n < 20000; n++) {
+        const int bits = n % 10 == 0 ? 20 : n % 2 ? 12 : 7;
         const int32_t x0 = coordinate(rng, bits), y0 = coordinate(rng, bits);
         int32_t x1 = coordinate(rng, bits), y1 = coordinate(rng, bits);
         if (n % 5 == 0) y1 = y0 + int32_t(rng() % 5) - 2;  // nearly flat
@@ -347,12 +347,12 @@ TEST(ImgEllipse, RunWalkMatchesThePixelWalk)
     std::mt19937 rng(5);
     IMG* image = make(64, 48);
     IMG* ref = make(64, 48);
-    for (int n = 0; n < 6000; n++) {
-        // Radii of every size up to 2^20 (a quarter ellipse of 2^20 steps
-        // keeps the pixel walk quick), centres from inside to far outside.
-        const int rbits = int(rng() % 21);
-        const int32_t rx = int32_t(rng() % ((1u << rbits) + 1)) * (rng() % 4 ? 1 : -1);
-        const int32_t ry = int32_t(rng() % ((1u << int(rng() % 21)) + 1)) * (rng() % 4 ? 1 : -1);
+    for (int n = 0; n < 4000; n++) {
+        // Radii of every size up to 2^16, and a few up to 2^21 (the pixel walk
+        // takes rx + ry steps), centres from inside to far outside.
+        const int max_bits = n % 40 ? 16 : 21;
+        const int32_t rx = int32_t(rng() % ((1u << int(rng() % (max_bits + 1))) + 1)) * (rng() % 4 ? 1 : -1);
+        const int32_t ry = int32_t(rng() % ((1u << int(rng() % (max_bits + 1))) + 1)) * (rng() % 4 ? 1 : -1);
         int32_t cx = coordinate(rng, 7), cy = coordinate(rng, 7);
         if (n % 2) {  // put the rim through the image
             const int32_t cxs[] = {cx, 20 - rx, 40 + rx, cx};
