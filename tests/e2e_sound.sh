@@ -98,3 +98,26 @@ key q
 wait_exit "$demo_pid" 5
 [ "$status" = 0 ] || fail "q gave $status"
 pass "q ends the demo"
+
+# A sound device that cannot be opened leaves the demo running silently.
+cat >"$work/home/.asoundrc" <<'ASOUNDRC'
+pcm.!default {
+    type hw
+    card 99
+}
+ASOUNDRC
+rm -f "$out"
+HOME="$work/home" LD_PRELOAD="$aoss_lib" "$VORN_BIN/vorn4026" >"$work/demo.log" 2>&1 &
+demo_pid=$!
+xvfb_pids+=("$demo_pid")
+sleep 4
+kill -0 "$demo_pid" 2>/dev/null || fail "without a sound device the demo ended"
+demo_window=$(xdotool search --name '^VORN4026$' 2>/dev/null | head -1)
+[ -n "$demo_window" ] || fail "without a sound device the window did not appear"
+key o
+key o
+sleep 0.5
+key q
+wait_exit "$demo_pid" 5
+[ "$status" = 0 ] || fail "without a sound device q gave $status"
+pass "without a sound device the demo runs silently"
