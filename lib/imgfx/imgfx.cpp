@@ -1,10 +1,10 @@
 // IMGFX: effects over whole images and the coloured lines and additive blit.
 //
 // Blur and glare run on the 256 x 256 frame every frame, so they work on raw
-// rows: the inner columns, whose whole window lies inside the row, go four
-// pixels at a time through SSE2 where the compiler offers it; the few edge
-// columns take the plain per-pixel path that also covers unusual radii and
-// shifts. Lines are walked only over the steps that can land in the image, so
+// rows: the inner columns, whose whole window lies inside the row, go eight
+// pixels at a time through AVX2 when the processor has it and four at a time
+// through SSE2; the few edge columns take the plain per-pixel path that also
+// covers unusual radii and shifts. Lines are walked only over the steps that can land in the image, so
 // far-away ends and huge thicknesses cost no more than a visible line.
 #include "imgfx/imgfx.h"
 
@@ -15,6 +15,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define IMGFX_AVX2 1
 #endif
 
 extern const MODULE_ID imgfx_module = {"IMGFX", "20261215", "VORN4026", "any", "raster"};
@@ -86,78 +90,70 @@ static void blur_row(const uint32_t* s, uint32_t* d, int32_t width, int32_t out_
     }
 }
 
-// One pixel of the blur with the same radius r on all channels, summed directly.
+// floor(s / d) as (s * ceil(65536 / d)) >> 16, one 16-bit multiply-high,
+// checked exact for every window sum s from 0 to 255 d.
+static constexpr uint32_t reciprocal_for(uint32_t d)
+{
+    const uint32_t m = (65536 + d - 1) / d;
+    for (uint32_t s = 0; s <= 255 * d; s++)
+        if (((s * m) >> 16) != s / d) return 0;
+    return m;
+}
+
+// The fast blur handles equal radii 0 to blur_fast_radius; radius 0 (d = 1,
+// multiplier 65536) only goes through the per-pixel path, the vector path
+// copies instead.
+static constexpr int32_t blur_fast_radius = 7;
+static constexpr uint32_t blur_reciprocal[blur_fast_radius + 1] = {
+    65536, reciprocal_for(3), reciprocal_for(5), reciprocal_for(7), reciprocal_for(9), reciprocal_for(11),
+    reciprocal_for(13), reciprocal_for(15)};
+static_assert(blur_reciprocal[1] && blur_reciprocal[2] && blur_reciprocal[3] && blur_reciprocal[4] &&
+                  blur_reciprocal[5] && blur_reciprocal[6] && blur_reciprocal[7],
+              "every fast blur radius needs an exact reciprocal");
+
+// One pixel of the fast blur (radius r on all channels), summed directly.
 static inline uint32_t blur_pixel(const uint32_t* s, int32_t width, int32_t x, int32_t r)
 {
-    const uint32_t divisor = 2u * uint32_t(r) + 1u;
+    const uint32_t m = blur_reciprocal[r];
     uint32_t sr = 0, sg = 0, sb = 0;
     for (int32_t k = x - r > 0 ? x - r : 0; k <= x + r && k < width; k++) {
         sr += red(s[k]);
         sg += green(s[k]);
         sb += blue(s[k]);
     }
-    return rgb(sr / divisor, sg / divisor, sb / divisor);
+    return rgb((sr * m) >> 16, (sg * m) >> 16, (sb * m) >> 16);
 }
-
-// floor(s / d) as (s * multiplier) >> (16 + shift) with a 16-bit multiplier,
-// checked exact for every window sum s from 0 to 255 d.
-struct Reciprocal {
-    uint32_t multiplier;
-    uint32_t shift;
-};
-
-static constexpr Reciprocal reciprocal_for(uint32_t d)
-{
-    for (uint32_t shift = 16; shift-- > 0;) {
-        const uint32_t m = ((1u << (16 + shift)) + d - 1) / d;
-        if (m >= 65536) continue;
-        bool exact = true;
-        for (uint32_t s = 0; s <= 255 * d && exact; s++) exact = ((s * m) >> (16 + shift)) == s / d;
-        if (exact) return {m, shift};
-    }
-    return {0, 0};
-}
-
-// The fast blur handles equal radii 0 to blur_fast_radius.
-static constexpr int32_t blur_fast_radius = 7;
-static constexpr Reciprocal blur_reciprocal[blur_fast_radius + 1] = {
-    {0, 0},             reciprocal_for(3),  reciprocal_for(5),  reciprocal_for(7),
-    reciprocal_for(9),  reciprocal_for(11), reciprocal_for(13), reciprocal_for(15)};
-static_assert(blur_reciprocal[1].multiplier && blur_reciprocal[2].multiplier &&
-                  blur_reciprocal[3].multiplier && blur_reciprocal[4].multiplier &&
-                  blur_reciprocal[5].multiplier && blur_reciprocal[6].multiplier &&
-                  blur_reciprocal[7].multiplier,
-              "every fast blur radius needs an exact reciprocal");
 
 // Columns [first, last) of one row with the same radius R on all channels,
-// where the whole window of every column lies inside the row. Four pixels at
-// a time: even bytes (blue, red) and odd bytes (green, top) summed in 16-bit
-// lanes, divided by the reciprocal, put together again.
+// where the whole window of every column lies inside the row, several pixels
+// at a time. In 16-bit lanes: the odd bytes (green, top) are summed shifted
+// down, the even bytes (blue, red) come from the plain lane sum minus the odd
+// sum shifted back (exact modulo 65536, and they stay below it); both are
+// divided by the reciprocal and put together again.
 template <int R>
-static int32_t blur_inner(const uint32_t* s, uint32_t* d, int32_t first, int32_t last)
+static int32_t blur_inner_sse2(const uint32_t* s, uint32_t* d, int32_t first, int32_t last)
 {
     int32_t x = first;
 #if defined(__SSE2__)
-    const __m128i low_bytes = _mm_set1_epi16(0x00FF);
     const __m128i rgb_bits = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i multiplier = _mm_set1_epi16(short(blur_reciprocal[R].multiplier));
-    const __m128i shift = _mm_cvtsi32_si128(int(blur_reciprocal[R].shift));
+    const __m128i multiplier = _mm_set1_epi16(short(blur_reciprocal[R]));
     for (; x + 4 <= last; x += 4) {
+        __m128i v;
         if constexpr (R == 0) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(v, rgb_bits));
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
         } else {
-            __m128i even = _mm_setzero_si128(), odd = _mm_setzero_si128();
+            __m128i total = _mm_setzero_si128(), odd = _mm_setzero_si128();
             for (int k = -R; k <= R; k++) {
-                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x + k));
-                even = _mm_add_epi16(even, _mm_and_si128(v, low_bytes));
-                odd = _mm_add_epi16(odd, _mm_srli_epi16(v, 8));
+                __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x + k));
+                total = _mm_add_epi16(total, w);
+                odd = _mm_add_epi16(odd, _mm_srli_epi16(w, 8));
             }
-            even = _mm_srl_epi16(_mm_mulhi_epu16(even, multiplier), shift);
-            odd = _mm_srl_epi16(_mm_mulhi_epu16(odd, multiplier), shift);
-            __m128i v = _mm_or_si128(even, _mm_slli_epi16(odd, 8));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(v, rgb_bits));
+            __m128i even = _mm_sub_epi16(total, _mm_slli_epi16(odd, 8));
+            even = _mm_mulhi_epu16(even, multiplier);
+            odd = _mm_mulhi_epu16(odd, multiplier);
+            v = _mm_or_si128(even, _mm_slli_epi16(odd, 8));
         }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(v, rgb_bits));
     }
 #else
     (void)s;
@@ -165,6 +161,56 @@ static int32_t blur_inner(const uint32_t* s, uint32_t* d, int32_t first, int32_t
     (void)last;
 #endif
     return x;
+}
+
+#if IMGFX_AVX2
+// The same as blur_inner_sse2, eight pixels at a time.
+template <int R>
+__attribute__((target("avx2"))) static int32_t blur_inner_avx2(const uint32_t* s, uint32_t* d, int32_t first,
+                                                               int32_t last)
+{
+    int32_t x = first;
+    const __m256i rgb_bits = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i multiplier = _mm256_set1_epi16(short(blur_reciprocal[R]));
+    for (; x + 8 <= last; x += 8) {
+        __m256i v;
+        if constexpr (R == 0) {
+            v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        } else {
+            __m256i total = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
+            for (int k = -R; k <= R; k++) {
+                __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + k));
+                total = _mm256_add_epi16(total, w);
+                odd = _mm256_add_epi16(odd, _mm256_srli_epi16(w, 8));
+            }
+            __m256i even = _mm256_sub_epi16(total, _mm256_slli_epi16(odd, 8));
+            even = _mm256_mulhi_epu16(even, multiplier);
+            odd = _mm256_mulhi_epu16(odd, multiplier);
+            v = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_and_si256(v, rgb_bits));
+    }
+    return x;
+}
+
+// Whether this processor runs AVX2, asked once.
+static bool has_avx2(void)
+{
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+}
+#endif
+
+template <int R>
+static int32_t blur_inner(const uint32_t* s, uint32_t* d, int32_t first, int32_t last)
+{
+#if IMGFX_AVX2
+    if (has_avx2()) first = blur_inner_avx2<R>(s, d, first, last);
+#endif
+    return blur_inner_sse2<R>(s, d, first, last);
 }
 
 using BlurInner = int32_t (*)(const uint32_t*, uint32_t*, int32_t, int32_t);
@@ -222,10 +268,13 @@ static inline uint32_t glare_pixel(const uint32_t* s, int32_t width, int32_t x, 
     return rgb(at_most_255(r), at_most_255(g), at_most_255(b));
 }
 
+// The neighbours a pixel gains from.
+static constexpr int glare_neighbours[4] = {-2, -1, 1, 2};
+
 // Columns [first, last) of one row for shifts 0 to 15, where every channel is
 // simply shifted right by s: bytes shifted and masked, then added with
 // saturation, which for these non-negative terms equals the sum limited to 255.
-static int32_t glare_inner(const uint32_t* s, uint32_t* d, int32_t first, int32_t last, int shift)
+static int32_t glare_inner_sse2(const uint32_t* s, uint32_t* d, int32_t first, int32_t last, int shift)
 {
     int32_t x = first;
 #if defined(__SSE2__)
@@ -235,15 +284,10 @@ static int32_t glare_inner(const uint32_t* s, uint32_t* d, int32_t first, int32_
     for (; x + 4 <= last; x += 4) {
         const uint32_t* p = s + x;
         __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i n;
-        n = _mm_and_si128(_mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 2)), count), kept);
-        sum = _mm_adds_epu8(sum, n);
-        n = _mm_and_si128(_mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)), count), kept);
-        sum = _mm_adds_epu8(sum, n);
-        n = _mm_and_si128(_mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), count), kept);
-        sum = _mm_adds_epu8(sum, n);
-        n = _mm_and_si128(_mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), count), kept);
-        sum = _mm_adds_epu8(sum, n);
+        for (int k : glare_neighbours) {
+            __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            sum = _mm_adds_epu8(sum, _mm_and_si128(_mm_srl_epi16(n, count), kept));
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(sum, rgb_bits));
     }
 #else
@@ -253,6 +297,36 @@ static int32_t glare_inner(const uint32_t* s, uint32_t* d, int32_t first, int32_
     (void)shift;
 #endif
     return x;
+}
+
+#if IMGFX_AVX2
+// The same as glare_inner_sse2, eight pixels at a time.
+__attribute__((target("avx2"))) static int32_t glare_inner_avx2(const uint32_t* s, uint32_t* d, int32_t first,
+                                                                int32_t last, int shift)
+{
+    int32_t x = first;
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m256i kept = _mm256_set1_epi8(char(0xFF >> shift));
+    const __m256i rgb_bits = _mm256_set1_epi32(0x00FFFFFF);
+    for (; x + 8 <= last; x += 8) {
+        const uint32_t* p = s + x;
+        __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        for (int k : glare_neighbours) {
+            __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+            sum = _mm256_adds_epu8(sum, _mm256_and_si256(_mm256_srl_epi16(n, count), kept));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_and_si256(sum, rgb_bits));
+    }
+    return x;
+}
+#endif
+
+static int32_t glare_inner(const uint32_t* s, uint32_t* d, int32_t first, int32_t last, int shift)
+{
+#if IMGFX_AVX2
+    if (has_avx2()) first = glare_inner_avx2(s, d, first, last, shift);
+#endif
+    return glare_inner_sse2(s, d, first, last, shift);
 }
 
 // Brightens each pixel of the source by its horizontal neighbours into the destination.
