@@ -436,6 +436,7 @@ static void span(IMG* image, int64_t y, int64_t c0, int64_t c1, uint32_t color)
     if (c0 < 0) c0 = 0;
     if (c1 >= image->width) c1 = int64_t(image->width) - 1;
     uint32_t* p = image->pixels + y * image->width;
+    if (c1 - c0 >= 32) { img_fill_span(p + c0, size_t(c1 - c0 + 1), color); return; }
     for (int64_t x = c0; x <= c1; x++) p[x] = color;
 }
 
@@ -474,6 +475,30 @@ static void clip_steps(int64_t c, int64_t step, int64_t extent, int64_t* lo, int
     else { *lo = c - extent + 1; *hi = c; }
 }
 
+// Narrows the steps lo..hi of a line walk of major length len >= 2 to those
+// whose major coordinate p0 + sp i and minor coordinate q0 + sq k(i) both
+// land inside; false when none do.
+static bool line_steps(int64_t p0, int64_t sp, int64_t p_extent, int64_t q0, int64_t sq, int64_t q_extent,
+                       int64_t len, int64_t minor, int64_t* lo, int64_t* hi)
+{
+    const int64_t e0 = len >> 1;
+    int64_t a = 0, b = 0;
+    clip_steps(p0, sp, p_extent, &a, &b);
+    if (a > *lo) *lo = a;
+    if (b < *hi) *hi = b;
+    if (minor == 0) return q0 >= 0 && q0 < q_extent && *lo <= *hi;
+    int64_t kmin = 0, kmax = 0;
+    clip_steps(q0, sq, q_extent, &kmin, &kmax);
+    if (kmax < 0) return false;
+    if (kmin > 0) {
+        const img_wide first = (img_wide(kmin - 1) * len + e0 + minor - 1) / minor;
+        if (first > *lo) *lo = first > *hi ? *hi + 1 : int64_t(first);
+    }
+    const img_wide last = (img_wide(kmax) * len + e0 - 1) / minor;
+    if (last < *hi) *hi = last < *lo ? *lo - 1 : int64_t(last);
+    return *lo <= *hi;
+}
+
 // Draws the straight line from (x0, y0) to (x1, y1), both ends included.
 //
 // The walk steps the major coordinate every pixel and the minor one whenever
@@ -500,28 +525,17 @@ void img_line(IMG* image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32
     const int64_t q_extent = x_major ? image->height : image->width;
     const int64_t e0 = len >> 1;
 
-    int64_t lo = 0, hi = len, a = 0, b = 0;
-    clip_steps(p0, sp, p_extent, &a, &b);
-    if (a > lo) lo = a;
-    if (b < hi) hi = b;
-    if (minor == 0) {
-        if (q0 < 0 || q0 >= q_extent) return;
-    } else {
-        int64_t kmin = 0, kmax = 0;
-        clip_steps(q0, sq, q_extent, &kmin, &kmax);
-        if (kmax < 0) return;
-        if (kmin > 0) {
-            const img_wide first = (img_wide(kmin - 1) * len + e0 + minor - 1) / minor;
-            if (first > lo) lo = first > hi ? hi + 1 : int64_t(first);
-        }
-        const img_wide last = (img_wide(kmax) * len + e0 - 1) / minor;
-        if (last < hi) hi = last < lo ? lo - 1 : int64_t(last);
-    }
-    if (lo > hi) return;
+    int64_t lo = 0, hi = len;
+    const bool inside = uint64_t(x0) < uint64_t(image->width) && uint64_t(x1) < uint64_t(image->width) &&
+                        uint64_t(y0) < uint64_t(image->height) && uint64_t(y1) < uint64_t(image->height);
+    if (!inside && !line_steps(p0, sp, p_extent, q0, sq, q_extent, len, minor, &lo, &hi)) return;
 
-    const img_wide t = img_wide(lo) * minor - e0;
-    const int64_t k = t < 0 ? 0 : int64_t(t / len) + 1;
-    int64_t err = int64_t(e0 - img_wide(lo) * minor + img_wide(k) * len);
+    int64_t k = 0, err = e0;
+    if (lo > 0) {
+        const img_wide t = img_wide(lo) * minor - e0;
+        k = t < 0 ? 0 : int64_t(t / len) + 1;
+        err = int64_t(e0 - img_wide(lo) * minor + img_wide(k) * len);
+    }
     const int64_t x = x_major ? p0 + sp * lo : q0 + sq * k;
     const int64_t y = x_major ? q0 + sq * k : p0 + sp * lo;
     const int64_t stride = image->width;
@@ -673,12 +687,84 @@ static void ellipse_walk(IMG* image, int64_t cx, int64_t cy, int64_t rx, int64_t
     }
 }
 
-// Walks with 64-bit terms when the radii allow it.
+// The same walk point by point, for radii up to 1024 whose walks are short:
+// the two tests are kept as running sums, and an ellipse wholly inside the
+// image is drawn without any clipping.
+template <bool filled>
+static void ellipse_points(IMG* image, int64_t cx, int64_t cy, int64_t rx, int64_t ry, uint32_t color)
+{
+    const int64_t a = rx * rx, b = ry * ry, ab2 = 2 * a * b;
+    const int64_t w = image->width, h = image->height;
+    int64_t x = 0, y = ry;
+    int64_t v = 2 * a * (y - 1) * (y - 1) + b - ab2;     // V when v >= 0
+    int64_t hz = 2 * b + a * (2 * y * y - 2 * y + 1) - ab2;  // H when hz < 0
+    const bool inside = cx - rx >= 0 && cx + rx < w && cy - ry >= 0 && cy + ry < h;
+    uint32_t* top = image->pixels + (cy - y) * w + cx;     // valid only when inside
+    uint32_t* bottom = image->pixels + (cy + y) * w + cx;
+    while (y > 0) {
+        if (!filled) {
+            if (inside) {
+                top[x] = color;
+                top[-x] = color;
+                bottom[x] = color;
+                bottom[-x] = color;
+            } else {
+                const bool right = uint64_t(cx + x) < uint64_t(w), left = uint64_t(cx - x) < uint64_t(w);
+                if (uint64_t(cy + y) < uint64_t(h)) {
+                    uint32_t* row = image->pixels + (cy + y) * w + cx;
+                    if (right) row[x] = color;
+                    if (left) row[-x] = color;
+                }
+                if (uint64_t(cy - y) < uint64_t(h)) {
+                    uint32_t* row = image->pixels + (cy - y) * w + cx;
+                    if (right) row[x] = color;
+                    if (left) row[-x] = color;
+                }
+            }
+        }
+        if (v >= 0) {  // down
+            if (filled) {
+                span(image, cy + y, cx - x, cx + x, color);
+                span(image, cy - y, cx - x, cx + x, color);
+            }
+            v += 2 * a * (3 - 2 * y);
+            hz += a * (4 - 4 * y);
+            y--;
+            if (inside) { top += w; bottom -= w; }
+        } else if (hz < 0) {  // right
+            v += b * (4 * x + 4);
+            hz += 2 * b * (2 * x + 3);
+            x++;
+        } else {  // diagonal
+            if (filled) {
+                span(image, cy + y, cx - x, cx + x, color);
+                span(image, cy - y, cx - x, cx + x, color);
+            }
+            v += b * (4 * x + 4) + 2 * a * (3 - 2 * y);
+            hz += 2 * b * (2 * x + 3) + a * (4 - 4 * y);
+            x++;
+            y--;
+            if (inside) { top += w; bottom -= w; }
+        }
+    }
+    // Row 0 runs right to rx.
+    if (filled) span(image, cy, cx - rx, cx + rx, color);
+    else {
+        span(image, cy, cx + x, cx + rx, color);
+        span(image, cy, cx - rx, cx - x, color);
+    }
+}
+
+// Short walks go point by point, long ones run by run, with 64-bit terms
+// when the radii allow it.
 template <bool filled>
 static void ellipse(IMG* image, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t color)
 {
     const int64_t ax = rx < 0 ? -int64_t(rx) : rx, ay = ry < 0 ? -int64_t(ry) : ry;
-    if (ax <= 32767 && ay <= 32767) ellipse_walk<int64_t, double, filled>(image, cx, cy, ax, ay, color);
+    int64_t lo = 0, hi = 0;
+    if (!visible_offsets(cx, image->width, ax, &lo, &hi) || !visible_offsets(cy, image->height, ay, &lo, &hi)) return;
+    if (ax <= 1024 && ay <= 1024) ellipse_points<filled>(image, cx, cy, ax, ay, color);
+    else if (ax <= 32767 && ay <= 32767) ellipse_walk<int64_t, double, filled>(image, cx, cy, ax, ay, color);
     else ellipse_walk<img_wide, long double, filled>(image, cx, cy, ax, ay, color);
 }
 
