@@ -183,7 +183,10 @@ void dither_line(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t x1, in
     }
 }
 
-void thick_line(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t x1, int64_t y1, uint32_t c1, int64_t t)
+using Line = void (*)(IMG*, int64_t, int64_t, uint32_t, int64_t, int64_t, uint32_t);
+
+void thick_line(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t x1, int64_t y1, uint32_t c1, int64_t t,
+                Line dither_line = plain::dither_line)
 {
     if (t <= 0) return;
     if (x0 > x1) { std::swap(x0, x1); std::swap(y0, y1); std::swap(c0, c1); }
@@ -631,6 +634,41 @@ TEST(ImgfxThickLine, MatchesThePlainCopiesAnywhere)
         }
     }
     imgfx_thick_line(nullptr, 0, 0, C0, 5, 5, C1, 3);
+    img_delete(&fast);
+    img_delete(&slow);
+}
+
+// Every offset of the band drawn with the (proven) dithered line: the band's
+// skipping of offsets that cannot reach the image loses none that can.
+void fast_dither(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t x1, int64_t y1, uint32_t c1)
+{
+    imgfx_dither_line(image, int32_t(x0), int32_t(y0), c0, int32_t(x1), int32_t(y1), c1);
+}
+
+TEST(ImgfxThickLine, SkipsOnlyCopiesThatMissTheImage)
+{
+    std::mt19937 rng(11);
+    IMG* fast = image_of(48, 36);
+    IMG* slow = image_of(48, 36);
+    for (int32_t far : {100, 100000, 1000000000}) {
+        for (int i = 0; i < 400; i++) {
+            auto coordinate = [&] { return int32_t(int64_t(rng() % (2 * uint64_t(far) + 1)) - far + 24); };
+            int32_t x0 = coordinate(), y0 = coordinate(), x1 = coordinate(), y1 = coordinate();
+            if (i % 2 == 0) {  // through the image, ends on opposite sides
+                x1 = 48 - x0 + int32_t(rng() % 9) - 4;
+                y1 = 36 - y0 + int32_t(rng() % 9) - 4;
+            }
+            auto half_way = [&](int32_t a0, int32_t a1, int32_t b0) {  // near the class borders
+                return int32_t(b0 + (int64_t(a1) - a0) / 2 + int32_t(rng() % 5) - 2);
+            };
+            if (i % 4 == 1) y1 = half_way(x0, x1, y0);
+            if (i % 4 == 3) x1 = half_way(y0, y1, x0);
+            int32_t t = int32_t(rng() % 3000);
+            imgfx_thick_line(fast, x0, y0, C0, x1, y1, C1, t);
+            plain::thick_line(slow, x0, y0, C0, x1, y1, C1, t, fast_dither);
+            ASSERT_TRUE(same_pixels(fast, slow)) << x0 << "," << y0 << " to " << x1 << "," << y1 << " t " << t;
+        }
+    }
     img_delete(&fast);
     img_delete(&slow);
 }
