@@ -699,8 +699,8 @@ static void ellipse_points(IMG* image, int64_t cx, int64_t cy, int64_t rx, int64
     int64_t v = 2 * a * (y - 1) * (y - 1) + b - ab2;     // V when v >= 0
     int64_t hz = 2 * b + a * (2 * y * y - 2 * y + 1) - ab2;  // H when hz < 0
     const bool inside = cx - rx >= 0 && cx + rx < w && cy - ry >= 0 && cy + ry < h;
-    uint32_t* top = image->pixels + (cy - y) * w + cx;     // valid only when inside
-    uint32_t* bottom = image->pixels + (cy + y) * w + cx;
+    uint32_t* top = inside ? image->pixels + (cy - y) * w + cx : nullptr;
+    uint32_t* bottom = inside ? image->pixels + (cy + y) * w + cx : nullptr;
     while (y > 0) {
         if (!filled) {
             if (inside) {
@@ -711,14 +711,14 @@ static void ellipse_points(IMG* image, int64_t cx, int64_t cy, int64_t rx, int64
             } else {
                 const bool right = uint64_t(cx + x) < uint64_t(w), left = uint64_t(cx - x) < uint64_t(w);
                 if (uint64_t(cy + y) < uint64_t(h)) {
-                    uint32_t* row = image->pixels + (cy + y) * w + cx;
-                    if (right) row[x] = color;
-                    if (left) row[-x] = color;
+                    uint32_t* row = image->pixels + (cy + y) * w;
+                    if (right) row[cx + x] = color;
+                    if (left) row[cx - x] = color;
                 }
                 if (uint64_t(cy - y) < uint64_t(h)) {
-                    uint32_t* row = image->pixels + (cy - y) * w + cx;
-                    if (right) row[x] = color;
-                    if (left) row[-x] = color;
+                    uint32_t* row = image->pixels + (cy - y) * w;
+                    if (right) row[cx + x] = color;
+                    if (left) row[cx - x] = color;
                 }
             }
         }

@@ -30,9 +30,12 @@ void img_add_color(IMG* image, uint32_t color);
 void img_sub_color(IMG* image, uint32_t color);
 
 // PNM pictures (P1 to P6) decoded into a new image at position 0, 0; null
-// when refused. img_from_pnm trusts the buffer to hold a whole picture;
-// img_from_pnm_bytes never reads past size bytes and refuses a picture that
-// is truncated, has no magic, a width or height of 0 or a side above 16384.
+// when refused. Samples are taken as they stand (maxval is not used, ASCII
+// samples above 255 give 255); a set bit or the digit 1 is white, and a P4
+// width is rounded up to whole bytes. img_from_pnm trusts the buffer to hold
+// a whole picture; img_from_pnm_bytes never reads past size bytes and refuses
+// a picture that is truncated, has no magic, a width or height of 0 or a side
+// above 16384.
 IMG* img_from_pnm(const unsigned char* buffer);
 IMG* img_from_pnm_bytes(const unsigned char* data, size_t size);
 
