@@ -227,6 +227,7 @@ TEST(Fill, SeedOutsideReachesInThroughItsNeighbours)
         {4, 0, paint, 1},   // (3, 0)
         {-1, -1, paint, 0}, // no neighbour inside
         {-1, 2, 0, 0},      // painting black over black gathers nothing
+        {INT32_MAX, INT32_MIN, paint, 0},
     };
     for (const Case& c : cases) {
         IMG* image = plain(4, 4, 0);

@@ -14,7 +14,6 @@
 #include "img/img.h"
 
 #include <cstdlib>
-#include <cstring>
 
 extern const MODULE_ID fill_module = {"FILL", "20261215", "VORN4026", "any", "vector"};
 
@@ -31,19 +30,29 @@ struct fill_sink {
     uint8_t* data;
 };
 
-static inline void fill_gather(fill_sink* sink, int32_t x, int32_t y)
+// Appends through array_push, which doubles the full storage; kept out of
+// line so the common case below stays small. On exhausted memory the point
+// is lost.
+static __attribute__((noinline)) void fill_gather_grow(fill_sink* sink, int32_t x, int32_t y)
 {
     const int32_t point[2] = {x, y};
-    if (sink->length < sink->capacity) {
-        std::memcpy(sink->data + size_t(sink->length) * fill_point_size, point, fill_point_size);
-        sink->length++;
-        return;
-    }
     sink->array->length = sink->length;
-    array_push(sink->array, point);  // on exhausted memory the point is lost
+    array_push(sink->array, point);
     sink->length = sink->array->length;
     sink->capacity = sink->array->capacity;
     sink->data = sink->array->data;
+}
+
+static inline void fill_gather(fill_sink* sink, int32_t x, int32_t y)
+{
+    if (sink->length == sink->capacity) [[unlikely]] {
+        fill_gather_grow(sink, x, y);
+        return;
+    }
+    int32_t* point = reinterpret_cast<int32_t*>(sink->data) + 2 * size_t(sink->length);
+    point[0] = x;
+    point[1] = y;
+    sink->length++;
 }
 
 // The pattern's colour over target point (x, y): the pattern tiled from the
@@ -69,10 +78,9 @@ static inline int32_t fill_generation(FILL* fill, bool patterned)
     const uint32_t old_color = fill->old_color;
     uint32_t color = fill->fill_color;
     fill_sink sink = {fill->next, fill->next->length, fill->next->capacity, fill->next->data};
+    const int32_t* points = reinterpret_cast<const int32_t*>(frontier->data);
     for (int32_t i = frontier->length - 1; i >= 0; i--) {
-        int32_t point[2];
-        std::memcpy(point, frontier->data + size_t(i) * fill_point_size, fill_point_size);
-        const int32_t x = point[0], y = point[1];
+        const int32_t x = points[2 * i], y = points[2 * i + 1];
         const bool inside = uint32_t(x) < uint32_t(width) && uint32_t(y) < uint32_t(height);
         uint32_t* p = inside ? pixels + size_t(y) * width + x : nullptr;
         if ((inside ? *p : 0) != old_color) continue;
@@ -89,10 +97,11 @@ static inline int32_t fill_generation(FILL* fill, bool patterned)
             continue;
         }
         // A seed outside the image reaches in only through its neighbours.
-        const int32_t around[4][2] = {{x + 1, y}, {x, y + 1}, {x - 1, y}, {x, y - 1}};
+        const int64_t around[4][2] = {
+            {int64_t(x) + 1, y}, {x, int64_t(y) + 1}, {int64_t(x) - 1, y}, {x, int64_t(y) - 1}};
         for (const auto& n : around) {
-            if (uint32_t(n[0]) >= uint32_t(width) || uint32_t(n[1]) >= uint32_t(height)) continue;
-            if (pixels[size_t(n[1]) * width + n[0]] == old_color) fill_gather(&sink, n[0], n[1]);
+            if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= height) continue;
+            if (pixels[n[1] * width + n[0]] == old_color) fill_gather(&sink, int32_t(n[0]), int32_t(n[1]));
         }
     }
     fill->next->length = sink.length;
