@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 extern const MODULE_ID sound_module = {"SOUND", "20261215", "VORN4026", "any", "sound"};
 
@@ -34,7 +35,7 @@ static bool sound_make_table(void)
     if (!table) return false;
     sample_set_length(table, sound_rate);
     if (table->length != sound_rate) { sample_delete(&table); return false; }
-    const double h = double(float(M_PI / 2));
+    const double h = double(float(std::numbers::pi / 2));
     int32_t* t = table->values;
     for (int32_t i = 0; i <= 11025; i++) {
         int32_t v = int32_t(std::sin(double(i) * h / 11025.0) * 32767.0);
