@@ -394,7 +394,7 @@ TEST(ImgEllipse, ExtremeRadiiAndCentresClipWithoutOverflow)
             img_ellipse(image, c, c, r, r, 1);
             img_fill_ellipse(image, c, 10, r, 7, 1);
             img_fill_ellipse(image, 10, c, 7, r, 1);
-            img_fill_ellipse(image, c, -c, r, -r, 1);
+            img_fill_ellipse(image, c, ~c, r, ~r, 1);  // ~v is -v - 1, defined for every v
         }
     img_delete(&image);
 }
