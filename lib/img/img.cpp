@@ -466,6 +466,7 @@ void img_hline(IMG* image, int32_t y, int32_t x0, int32_t x1, uint32_t color)
     span(image, y, x0, x1, color);
 }
 
+// Products of two coordinate spans can need more than 64 bits.
 typedef __int128 img_wide;
 
 // Steps i of a line walk whose coordinate c + step * i lies in [0, extent).
