@@ -349,8 +349,11 @@ static IMG* pnm_read(PnmReader* r, int64_t max_side)
 {
     int32_t variant = 0;
     int64_t width = 0, height = 0;
-    if (!pnm_header(r, &variant, &width, &height) || width <= 0 || height <= 0 || width > max_side ||
-        height > max_side) {
+    bool header = pnm_header(r, &variant, &width, &height);
+    // A width read before a P4 magic missed its rounding; packed rows hold
+    // whole bytes, so round it here as well.
+    if (variant == 4) width = (width + 7) / 8 * 8;
+    if (!header || width <= 0 || height <= 0 || width > max_side || height > max_side) {
         img_fail();
         return nullptr;
     }
