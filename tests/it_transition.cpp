@@ -13,6 +13,27 @@
 #include <functional>
 #include <iterator>
 
+// Under a sanitizer its own allocator stands in for the C library's and its
+// leak check covers the teardown; otherwise the heap calls are watched here.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define HEAP_WATCH 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define HEAP_WATCH 0
+#endif
+#endif
+#ifndef HEAP_WATCH
+#define HEAP_WATCH 1
+#endif
+
+namespace {
+
+bool watching = false;
+int32_t watched_count = 0;
+
+}  // namespace
+
+#if HEAP_WATCH
 // Blocks allocated while `watching` is set and not freed yet: the heap calls
 // are routed through the C library's own entry points and noted here.
 extern "C" void* __libc_malloc(size_t size);
@@ -22,9 +43,7 @@ extern "C" void __libc_free(void* block);
 
 namespace {
 
-bool watching = false;
 void* watched[1 << 14];
-int32_t watched_count = 0;
 
 void watch_new(void* block)
 {
@@ -69,6 +88,8 @@ extern "C" void free(void* block)
     watch_gone(block);
     __libc_free(block);
 }
+
+#endif
 
 namespace {
 
