@@ -1,12 +1,147 @@
-// demo_part_ellipses: the spine's entry of the cycle; its drawing comes with the part.
+// The ellipse benchmarks: as many random ellipses a frame as fit the period.
+//
+// Two parts of one design: the ellipse benchmark draws outlines, the
+// filled-ellipse benchmark filled ellipses; the table below holds what
+// differs. Each frame draws the benchmark's number of random ellipses, then
+// moves its counter by one: up when the previous frame had time to spare,
+// down when it had none, never below 0. So the counter settles where the
+// drawing just fits the frame period, and the statistics text shows it. The
+// counters carry over from run to run. The frame is cleared to white after
+// every frame and the music is not fed. Nothing is allocated; the text
+// font's sheet is tinted while a benchmark runs.
 #include "demo.h"
+
+#include "base/base.h"
+
+#include "font/font.h"
+#include "fps/fps.h"
+#include "img/img.h"
+#include "sample/sample.h"
+
+#include <climits>
+#include <cstdlib>
 
 namespace demo {
 
-void demo_part_ellipses(void)
+// The benchmarks' counters, kept from run to run and cycle to cycle.
+int32_t ellipse_count = 0;
+int32_t filled_count = 0;
+
+static constexpr int32_t benchmark_budget = 750;
+static constexpr int32_t color_table_length = 1536;
+
+struct ellipse_benchmark {
+    int32_t* count;                // the benchmark's counter
+    int32_t extra;                 // ellipses drawn each frame beyond the counter
+    void (*draw)(int32_t n);       // draws n random ellipses into the frame
+    const char* title;             // first and third line of the statistics
+    demo_overlay overlay;          // the letter overlay
+    uint32_t tint_add, tint_sub;   // the sheet's tint, undone in reverse by the teardown
+};
+
+// Outlines anywhere on the screen, up to half its size, in any colour.
+static void benchmark_draw_outlines(int32_t n)
 {
-    demo_flash();
-    demo_frame_loop(750, nullptr, demo_letters_scatter, false);
+    for (int32_t i = 0; i < n; i++) {
+        const int32_t cx = std::rand() % screen_width;
+        const int32_t cy = std::rand() % screen_height;
+        const int32_t rx = std::rand() % (screen_width / 2);
+        const int32_t ry = std::rand() % (screen_height / 2);
+        const uint32_t color = uint32_t(std::rand()) & 0xFFFFFF;  // only the low three bytes are a colour
+        img_ellipse(frame, cx, cy, rx, ry, color);
+    }
 }
+
+// Filled ellipses of radii up to 63 in colours of the hue circle.
+static void benchmark_draw_filled(int32_t n)
+{
+    for (int32_t i = 0; i < n; i++) {
+        const int32_t cx = std::rand() % screen_width;
+        const int32_t cy = std::rand() % screen_height;
+        const int32_t rx = std::rand() & 0x3f;
+        const int32_t ry = std::rand() & 0x3f;
+        const uint32_t color = uint32_t(sample_get(color_table, std::rand() % color_table_length));
+        img_fill_ellipse(frame, cx, cy, rx, ry, color);
+    }
+}
+
+static const ellipse_benchmark outline_benchmark = {
+    &ellipse_count, 0, benchmark_draw_outlines, "ELLIPSES\n", demo_letters_scatter, 0x005000, 0x500050,
+};
+static const ellipse_benchmark filled_benchmark = {
+    &filled_count, 1, benchmark_draw_filled, "FILLED ELLIPSES\n", demo_letters_bounce, 0x000020, 0x505000,
+};
+
+// The benchmark now running, read by the drawing step.
+static const ellipse_benchmark* running = &outline_benchmark;
+
+// One line of the statistics text, its left edge at the screen's.
+static void benchmark_put_line(int32_t y, const char* text)
+{
+    text_font->x = 0;
+    text_font->y = y;
+    font_put_text(text_font, text);
+}
+
+// Picks the fade grey, clears to white without effects and tints the sheet.
+static void benchmark_setup(const ellipse_benchmark* benchmark)
+{
+    running = benchmark;
+    fade_color = uint32_t(std::rand() & 0x3f) * 0x010101 + 0x404040;
+    blur_on = 0;
+    glare_on = 0;
+    fade_on = 0;
+    white_on = 1;
+    if (text_font) {
+        img_add_color(text_font->sheet, benchmark->tint_add);
+        img_sub_color(text_font->sheet, benchmark->tint_sub);
+    }
+}
+
+// Draws this frame's ellipses, adjusts the counter by the previous frame's
+// slack, and writes the statistics.
+static bool benchmark_draw(void)
+{
+    int32_t& count = *running->count;
+    running->draw(count + running->extra);
+    if (clock && clock->slack > 0) {
+        if (count < INT32_MAX - 1) count++;
+    } else if (count > 0) {
+        count--;
+    }
+    if (!stats_on || !text_font) return true;
+    benchmark_put_line(32, running->title);
+    benchmark_put_line(48, "BENCHMARK\n");
+    benchmark_put_line(screen_height - 64, running->title);
+    benchmark_put_line(screen_height - 48, "PER FRAME:\n");
+    text_font->x = 0;
+    text_font->y = screen_height - 32;
+    font_put_number(text_font, uint32_t(count));
+    return true;
+}
+
+// Undoes the sheet's tint as far as its saturation allows.
+static void benchmark_teardown(void)
+{
+    if (!text_font) return;
+    img_add_color(text_font->sheet, running->tint_sub);
+    img_sub_color(text_font->sheet, running->tint_add);
+}
+
+// A benchmark run: set-up, flash, 750 frames without music, teardown.
+static void benchmark_run(const ellipse_benchmark* benchmark)
+{
+    benchmark_setup(benchmark);
+    demo_flash();
+    demo_frame_loop(benchmark_budget, benchmark_draw, benchmark->overlay, false);
+    benchmark_teardown();
+}
+
+// The ellipse benchmark: outlines, with the scattered letters.
+void demo_part_ellipses(void) { benchmark_run(&outline_benchmark); }
+
+// The filled-ellipse benchmark: one ellipse more than its counter, with the
+// bouncing letters.
+void demo_part_filled_ellipses(void) { benchmark_run(&filled_benchmark); }
 
 }  // namespace demo
