@@ -277,7 +277,7 @@ TEST(ImgfxBlur, MatchesTheRunningSumsOnRandomImages)
 {
     const Radii radii[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {5, 5, 5}, {7, 7, 7}, {8, 8, 8},
                            {2, 0, 5}, {0, 3, 1}, {40, 40, 40}, {300, 2, 2}};
-    const int32_t sizes[][2] = {{256, 256}, {1, 3}, {2, 2}, {5, 4}, {9, 3}, {16, 2}, {17, 5}, {33, 3}, {63, 2}};
+    const int32_t sizes[][2] = {{256, 256}, {1, 3}, {2, 2}, {5, 4}, {9, 3}, {16, 2}, {17, 5}, {33, 3}, {63, 2}, {2100, 2}};
     std::mt19937 rng(3);
     for (auto [w, h] : sizes)
         for (Radii r : radii) {
@@ -365,7 +365,7 @@ TEST(ImgfxGlare, WhitePixelBleedsAnEighthSideways)
 TEST(ImgfxGlare, MatchesThePlainSumsForEveryShiftAndNeverDarkens)
 {
     std::mt19937 rng(6);
-    for (auto [w, h] : {std::pair{256, 8}, {1, 2}, {3, 2}, {6, 3}, {7, 2}, {21, 3}}) {
+    for (auto [w, h] : {std::pair{256, 8}, {1, 2}, {3, 2}, {6, 3}, {7, 2}, {21, 3}, {2100, 1}}) {
         IMG* src = random_image(rng, w, h, true);
         for (int s = -128; s <= 127; s++) {
             IMG* fast = image_of(w, h, 0x111111);

@@ -1,17 +1,19 @@
 // IMGFX: effects over whole images and the coloured lines and additive blit.
 //
 // Blur and glare run on the 256 x 256 frame every frame, so they work on raw
-// rows: the inner columns, whose whole window lies inside the row, go eight
-// pixels at a time through AVX2 when the processor has it and four at a time
-// through SSE2; the few edge columns take the plain per-pixel path that also
-// covers unusual radii and shifts. Lines are walked only over the steps that can land in the image, so
-// far-away ends and huge thicknesses cost no more than a visible line.
+// rows: eight pixels at a time through AVX2 when the processor has it, four
+// at a time through SSE2, each row read from a copy with black columns at
+// both ends so that the edges need no checks; unusual radii and shifts take a
+// plain per-pixel path. Lines are walked only over the steps that can land in
+// the image, so far-away ends and huge thicknesses cost no more than a
+// visible line.
 #include "imgfx/imgfx.h"
 
 #include "base/base.h"
 #include "img/img.h"
 
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -66,9 +68,52 @@ void imgfx_invert(IMG* image)
 }
 
 // ---------------------------------------------------------------------------
+// Row kernels shared by the blur and the glare.
+//
+// A span kernel computes columns [0, n) of a row from `s`, reading up to its
+// reach of columns before 0 and after n - 1 without checks: eight columns at
+// a time where AVX2 runs, then four with SSE2, then one by one. It reads a
+// copy of the row with black columns either side, so that the columns at the
+// ends take the same path as the others.
+
+#if IMGFX_AVX2
+// Whether this processor runs AVX2, asked once.
+static bool has_avx2(void)
+{
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+}
+#endif
+
+// Columns [0, out_width) of a row of `width` columns through a span kernel of
+// reach at most 8, reading a copy of the row with 8 black columns either side
+// (rows over 1024 columns go in pieces). The whole copy is written before the
+// kernel reads it: wide loads right after narrower stores to the same place
+// would stall.
+template <int32_t Reach, class Span>
+static void row_through(const uint32_t* row, int32_t width, uint32_t* out, int32_t out_width, const Span& span)
+{
+    static_assert(Reach <= 8, "the padded row holds 8 columns either side");
+    constexpr int32_t pad = 8, chunk = 1024;
+    uint32_t padded[pad + chunk + pad];
+    for (int64_t x = 0; x < out_width; x += chunk) {
+        const int32_t n = int32_t(min64(chunk, out_width - x));
+        // padded[i] holds column x - pad + i.
+        const int64_t first = x - pad, from = max64(first, 0), to = min64(width, x + n + pad);
+        std::memset(padded, 0, static_cast<size_t>(from - first) * sizeof(uint32_t));
+        std::memcpy(padded + (from - first), row + from, static_cast<size_t>(to - from) * sizeof(uint32_t));
+        std::memset(padded + (to - first), 0, static_cast<size_t>(n + 2 * pad - (to - first)) * sizeof(uint32_t));
+        span(padded + pad, out + x, n);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Blur: each output pixel is the average of its row window, columns outside
 // the image counting as black; the window sums are exact integers, so the
-// running sums of the plain path and the direct sums of the fast path agree.
+// running sums of the general path and the direct sums of the fast path agree.
 
 // Running sums along one row, one radius per channel; the general path.
 static void blur_row(const uint32_t* s, uint32_t* d, int32_t width, int32_t out_width, int32_t rr,
@@ -101,8 +146,8 @@ static constexpr uint32_t reciprocal_for(uint32_t d)
 }
 
 // The fast blur handles equal radii 0 to blur_fast_radius; radius 0 (d = 1,
-// multiplier 65536) only goes through the per-pixel path, the vector path
-// copies instead.
+// multiplier 65536) only goes through the per-pixel forms, the vector forms
+// copy instead.
 static constexpr int32_t blur_fast_radius = 7;
 static constexpr uint32_t blur_reciprocal[blur_fast_radius + 1] = {
     65536, reciprocal_for(3), reciprocal_for(5), reciprocal_for(7), reciprocal_for(9), reciprocal_for(11),
@@ -111,112 +156,118 @@ static_assert(blur_reciprocal[1] && blur_reciprocal[2] && blur_reciprocal[3] && 
                   blur_reciprocal[5] && blur_reciprocal[6] && blur_reciprocal[7],
               "every fast blur radius needs an exact reciprocal");
 
-// One pixel of the fast blur (radius r on all channels), summed directly.
-static inline uint32_t blur_pixel(const uint32_t* s, int32_t width, int32_t x, int32_t r)
+// One pixel of the fast blur whose whole window is readable.
+template <int R>
+static inline uint32_t blur_window(const uint32_t* p)
 {
-    const uint32_t m = blur_reciprocal[r];
+    const uint32_t m = blur_reciprocal[R];
     uint32_t sr = 0, sg = 0, sb = 0;
-    for (int32_t k = x - r > 0 ? x - r : 0; k <= x + r && k < width; k++) {
-        sr += red(s[k]);
-        sg += green(s[k]);
-        sb += blue(s[k]);
+    for (int k = -R; k <= R; k++) {
+        sr += red(p[k]);
+        sg += green(p[k]);
+        sb += blue(p[k]);
     }
     return rgb((sr * m) >> 16, (sg * m) >> 16, (sb * m) >> 16);
 }
 
-// Columns [first, last) of one row with the same radius R on all channels,
-// where the whole window of every column lies inside the row, several pixels
-// at a time. In 16-bit lanes: the odd bytes (green, top) are summed shifted
-// down, the even bytes (blue, red) come from the plain lane sum minus the odd
-// sum shifted back (exact modulo 65536, and they stay below it); both are
-// divided by the reciprocal and put together again.
+// The vector blur, several pixels at a time. Per pixel, the 32-bit sum of the
+// window's pixels holds blue + 256 green + 65536 red (+ the top bytes higher
+// up) with the carries in place, and the sums of the masked blue and red
+// bytes (16-bit lanes) are exact, so their difference shifted down by 8 is the
+// green sum. Each sum is divided by one multiply-high; the top byte's lane is
+// multiplied by 0.
 template <int R>
-static int32_t blur_inner_sse2(const uint32_t* s, uint32_t* d, int32_t first, int32_t last)
+static int32_t blur_sse2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n)
 {
-    int32_t x = first;
 #if defined(__SSE2__)
     const __m128i rgb_bits = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i multiplier = _mm_set1_epi16(short(blur_reciprocal[R]));
-    for (; x + 4 <= last; x += 4) {
+    const __m128i blue_red = _mm_set1_epi32(0x00FF00FF);
+    const __m128i blue_red_divide = _mm_set1_epi16(short(blur_reciprocal[R]));
+    const __m128i green_divide = _mm_set1_epi32(int(blur_reciprocal[R] & 0xFFFF));
+    for (; x + 4 <= n; x += 4) {
         __m128i v;
         if constexpr (R == 0) {
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), rgb_bits);
         } else {
-            __m128i total = _mm_setzero_si128(), odd = _mm_setzero_si128();
+            __m128i total = _mm_setzero_si128(), even = _mm_setzero_si128();
             for (int k = -R; k <= R; k++) {
-                __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x + k));
-                total = _mm_add_epi16(total, w);
-                odd = _mm_add_epi16(odd, _mm_srli_epi16(w, 8));
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x + k));
+                total = _mm_add_epi32(total, w);
+                even = _mm_add_epi16(even, _mm_and_si128(w, blue_red));
             }
-            __m128i even = _mm_sub_epi16(total, _mm_slli_epi16(odd, 8));
-            even = _mm_mulhi_epu16(even, multiplier);
-            odd = _mm_mulhi_epu16(odd, multiplier);
-            v = _mm_or_si128(even, _mm_slli_epi16(odd, 8));
+            const __m128i odd = _mm_srli_epi32(_mm_sub_epi32(total, even), 8);
+            v = _mm_or_si128(_mm_mulhi_epu16(even, blue_red_divide),
+                             _mm_slli_epi32(_mm_mulhi_epu16(odd, green_divide), 8));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(v, rgb_bits));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
     }
 #else
     (void)s;
     (void)d;
-    (void)last;
+    (void)n;
 #endif
     return x;
 }
 
 #if IMGFX_AVX2
-// The same as blur_inner_sse2, eight pixels at a time.
+// blur_sse2, eight pixels at a time.
 template <int R>
-__attribute__((target("avx2"))) static int32_t blur_inner_avx2(const uint32_t* s, uint32_t* d, int32_t first,
-                                                               int32_t last)
+__attribute__((target("avx2"))) static int32_t blur_avx2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n)
 {
-    int32_t x = first;
     const __m256i rgb_bits = _mm256_set1_epi32(0x00FFFFFF);
-    const __m256i multiplier = _mm256_set1_epi16(short(blur_reciprocal[R]));
-    for (; x + 8 <= last; x += 8) {
+    const __m256i blue_red = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i blue_red_divide = _mm256_set1_epi16(short(blur_reciprocal[R]));
+    const __m256i green_divide = _mm256_set1_epi32(int(blur_reciprocal[R] & 0xFFFF));
+    for (; x + 8 <= n; x += 8) {
         __m256i v;
         if constexpr (R == 0) {
-            v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)), rgb_bits);
         } else {
-            __m256i total = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
+            __m256i total = _mm256_setzero_si256(), even = _mm256_setzero_si256();
             for (int k = -R; k <= R; k++) {
-                __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + k));
-                total = _mm256_add_epi16(total, w);
-                odd = _mm256_add_epi16(odd, _mm256_srli_epi16(w, 8));
+                const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + k));
+                total = _mm256_add_epi32(total, w);
+                even = _mm256_add_epi16(even, _mm256_and_si256(w, blue_red));
             }
-            __m256i even = _mm256_sub_epi16(total, _mm256_slli_epi16(odd, 8));
-            even = _mm256_mulhi_epu16(even, multiplier);
-            odd = _mm256_mulhi_epu16(odd, multiplier);
-            v = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+            const __m256i odd = _mm256_srli_epi32(_mm256_sub_epi32(total, even), 8);
+            v = _mm256_or_si256(_mm256_mulhi_epu16(even, blue_red_divide),
+                                _mm256_slli_epi32(_mm256_mulhi_epu16(odd, green_divide), 8));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_and_si256(v, rgb_bits));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), v);
     }
     return x;
 }
-
-// Whether this processor runs AVX2, asked once.
-static bool has_avx2(void)
-{
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2;
-}
 #endif
 
+// Span kernel of the fast blur with radius R.
 template <int R>
-static int32_t blur_inner(const uint32_t* s, uint32_t* d, int32_t first, int32_t last)
-{
+struct BlurSpan {
+    void operator()(const uint32_t* s, uint32_t* d, int32_t n) const
+    {
+        int32_t x = 0;
 #if IMGFX_AVX2
-    if (has_avx2()) first = blur_inner_avx2<R>(s, d, first, last);
+        if (has_avx2()) x = blur_avx2<R>(s, d, x, n);
 #endif
-    return blur_inner_sse2<R>(s, d, first, last);
+        x = blur_sse2<R>(s, d, x, n);
+        for (; x < n; x++) d[x] = blur_window<R>(s + x);
+    }
+};
+
+// All rows of the fast blur with radius R, from the bottom up.
+template <int R>
+static void blur_rows(const IMG* source, IMG* destination, int32_t rows, int32_t out_width)
+{
+    const int32_t width = source->width;
+    for (int32_t y = rows - 1; y >= 0; y--) {
+        const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
+        uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
+        row_through<R>(s, width, d, out_width, BlurSpan<R>{});
+    }
 }
 
-using BlurInner = int32_t (*)(const uint32_t*, uint32_t*, int32_t, int32_t);
-static constexpr BlurInner blur_inner_for[blur_fast_radius + 1] = {
-    blur_inner<0>, blur_inner<1>, blur_inner<2>, blur_inner<3>,
-    blur_inner<4>, blur_inner<5>, blur_inner<6>, blur_inner<7>};
+using BlurRows = void (*)(const IMG*, IMG*, int32_t, int32_t);
+static constexpr BlurRows blur_rows_for[blur_fast_radius + 1] = {
+    blur_rows<0>, blur_rows<1>, blur_rows<2>, blur_rows<3>, blur_rows<4>, blur_rows<5>, blur_rows<6>, blur_rows<7>};
 
 // Blurs each row of the source into the destination, every channel with its own radius.
 void imgfx_blur(IMG* source, IMG* destination, int32_t red_radius, int32_t green_radius,
@@ -225,23 +276,17 @@ void imgfx_blur(IMG* source, IMG* destination, int32_t red_radius, int32_t green
     if (!source || !destination || !source->pixels || !destination->pixels) { imgfx_fail(); return; }
     if (!distinct(source, destination)) { imgfx_fail(); return; }
     if (red_radius < 0 || green_radius < 0 || blue_radius < 0) { imgfx_fail(); return; }
-    const int32_t width = source->width, out_width = min64(width, destination->width);
-    const int32_t rows = min64(source->height, destination->height);
+    const int32_t width = source->width, out_width = int32_t(min64(width, destination->width));
+    const int32_t rows = int32_t(min64(source->height, destination->height));
     const int32_t r = red_radius;
-    const bool fast = r == green_radius && r == blue_radius && r <= blur_fast_radius;
-    for (int32_t y = rows - 1; y >= 0; y--) {
-        const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
-        uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
-        if (!fast) {
-            blur_row(s, d, width, out_width, red_radius, green_radius, blue_radius);
-            continue;
-        }
-        const int32_t left = r < out_width ? r : out_width;
-        int32_t x = 0;
-        for (; x < left; x++) d[x] = blur_pixel(s, width, x, r);
-        x = blur_inner_for[r](s, d, x, min64(out_width, int64_t(width) - r));
-        for (; x < out_width; x++) d[x] = blur_pixel(s, width, x, r);
+    if (r == green_radius && r == blue_radius && r <= blur_fast_radius) {
+        blur_rows_for[r](source, destination, rows, out_width);
+        return;
     }
+    for (int32_t y = rows - 1; y >= 0; y--)
+        blur_row(source->pixels + static_cast<size_t>(y) * width,
+                 destination->pixels + static_cast<size_t>(y) * destination->width, width, out_width,
+                 red_radius, green_radius, blue_radius);
 }
 
 // ---------------------------------------------------------------------------
@@ -253,14 +298,17 @@ struct GlareShift {
     uint32_t r, g, b;
 };
 
+// The neighbours a pixel gains from.
+static constexpr int glare_neighbours[4] = {-2, -1, 1, 2};
+
 // One pixel of the glare, any shift, neighbours outside the row counting as black.
 static inline uint32_t glare_pixel(const uint32_t* s, int32_t width, int32_t x, GlareShift k)
 {
     const uint32_t c = s[x];
     uint32_t r = red(c), g = green(c), b = blue(c);
-    for (int32_t n = x - 2; n <= x + 2; n++) {
-        if (n == x || n < 0 || n >= width) continue;
-        const uint32_t p = s[n];
+    for (int n : glare_neighbours) {
+        if (x + n < 0 || x + n >= width) continue;
+        const uint32_t p = s[x + n];
         r += (p & 0xFF0000) >> k.r;
         g += (p & 0xFF00) >> k.g;
         b += (p & 0xFF) >> k.b;
@@ -268,52 +316,59 @@ static inline uint32_t glare_pixel(const uint32_t* s, int32_t width, int32_t x, 
     return rgb(at_most_255(r), at_most_255(g), at_most_255(b));
 }
 
-// The neighbours a pixel gains from.
-static constexpr int glare_neighbours[4] = {-2, -1, 1, 2};
-
-// Columns [first, last) of one row for shifts 0 to 15, where every channel is
-// simply shifted right by s: bytes shifted and masked, then added with
-// saturation, which for these non-negative terms equals the sum limited to 255.
-static int32_t glare_inner_sse2(const uint32_t* s, uint32_t* d, int32_t first, int32_t last, int shift)
+// One pixel of the glare for shifts 0 to 15, its neighbours readable: for
+// these every field's shift count comes down to the channel shifted by s.
+static inline uint32_t glare_window(const uint32_t* p, int shift)
 {
-    int32_t x = first;
+    uint32_t r = red(p[0]), g = green(p[0]), b = blue(p[0]);
+    for (int n : glare_neighbours) {
+        r += red(p[n]) >> shift;
+        g += green(p[n]) >> shift;
+        b += blue(p[n]) >> shift;
+    }
+    return rgb(at_most_255(r), at_most_255(g), at_most_255(b));
+}
+
+// The vector glare for shifts 0 to 15: bytes shifted and masked, then added
+// with saturation, which for these non-negative terms is the sum limited to 255.
+static int32_t glare_sse2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n, int shift)
+{
 #if defined(__SSE2__)
     const __m128i count = _mm_cvtsi32_si128(shift);
     const __m128i kept = _mm_set1_epi8(char(0xFF >> shift));
     const __m128i rgb_bits = _mm_set1_epi32(0x00FFFFFF);
-    for (; x + 4 <= last; x += 4) {
+    for (; x + 4 <= n; x += 4) {
         const uint32_t* p = s + x;
         __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         for (int k : glare_neighbours) {
-            __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-            sum = _mm_adds_epu8(sum, _mm_and_si128(_mm_srl_epi16(n, count), kept));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            sum = _mm_adds_epu8(sum, _mm_and_si128(_mm_srl_epi16(w, count), kept));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(sum, rgb_bits));
     }
 #else
     (void)s;
     (void)d;
-    (void)last;
+    (void)n;
     (void)shift;
 #endif
     return x;
 }
 
 #if IMGFX_AVX2
-// The same as glare_inner_sse2, eight pixels at a time.
-__attribute__((target("avx2"))) static int32_t glare_inner_avx2(const uint32_t* s, uint32_t* d, int32_t first,
-                                                                int32_t last, int shift)
+// glare_sse2, eight pixels at a time.
+__attribute__((target("avx2"))) static int32_t glare_avx2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n,
+                                                          int shift)
 {
-    int32_t x = first;
     const __m128i count = _mm_cvtsi32_si128(shift);
     const __m256i kept = _mm256_set1_epi8(char(0xFF >> shift));
     const __m256i rgb_bits = _mm256_set1_epi32(0x00FFFFFF);
-    for (; x + 8 <= last; x += 8) {
+    for (; x + 8 <= n; x += 8) {
         const uint32_t* p = s + x;
         __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         for (int k : glare_neighbours) {
-            __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
-            sum = _mm256_adds_epu8(sum, _mm256_and_si256(_mm256_srl_epi16(n, count), kept));
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+            sum = _mm256_adds_epu8(sum, _mm256_and_si256(_mm256_srl_epi16(w, count), kept));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_and_si256(sum, rgb_bits));
     }
@@ -321,32 +376,37 @@ __attribute__((target("avx2"))) static int32_t glare_inner_avx2(const uint32_t* 
 }
 #endif
 
-static int32_t glare_inner(const uint32_t* s, uint32_t* d, int32_t first, int32_t last, int shift)
-{
+// Span kernel of the glare for shifts 0 to 15.
+struct GlareSpan {
+    int shift;
+    void operator()(const uint32_t* s, uint32_t* d, int32_t n) const
+    {
+        int32_t x = 0;
 #if IMGFX_AVX2
-    if (has_avx2()) first = glare_inner_avx2(s, d, first, last, shift);
+        if (has_avx2()) x = glare_avx2(s, d, x, n, shift);
 #endif
-    return glare_inner_sse2(s, d, first, last, shift);
-}
+        x = glare_sse2(s, d, x, n, shift);
+        for (; x < n; x++) d[x] = glare_window(s + x, shift);
+    }
+};
 
 // Brightens each pixel of the source by its horizontal neighbours into the destination.
 void imgfx_glare(IMG* source, IMG* destination, int8_t shift)
 {
     if (!source || !destination || !source->pixels || !destination->pixels) { imgfx_fail(); return; }
     if (!distinct(source, destination)) { imgfx_fail(); return; }
-    const int32_t width = source->width, out_width = min64(width, destination->width);
-    const int32_t rows = min64(source->height, destination->height);
+    const int32_t width = source->width, out_width = int32_t(min64(width, destination->width));
+    const int32_t rows = int32_t(min64(source->height, destination->height));
     const GlareShift k = {uint32_t(16 + shift) & 31, uint32_t(8 + shift) & 31, uint32_t(shift) & 31};
     const bool fast = shift >= 0 && shift <= 15;
     for (int32_t y = rows - 1; y >= 0; y--) {
         const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
         uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
-        int32_t x = 0;
         if (fast) {
-            for (; x < 2 && x < out_width; x++) d[x] = glare_pixel(s, width, x, k);
-            x = glare_inner(s, d, x, min64(out_width, int64_t(width) - 2), shift);
+            row_through<2>(s, width, d, out_width, GlareSpan{shift});
+        } else {
+            for (int32_t x = 0; x < out_width; x++) d[x] = glare_pixel(s, width, x, k);
         }
-        for (; x < out_width; x++) d[x] = glare_pixel(s, width, x, k);
     }
 }
 
