@@ -74,6 +74,9 @@ void demo_run_cycle(void)
 // Darkens the frame once and then shows black, 32 presentations in all.
 void demo_flash(void)
 {
+    // A loop pass that left before showing anything (a transition's
+    // countdown) must not make the flash count as a frame.
+    platform_frame_none();
     for (int i = 0; i < 32; i++) {
         img_sub_color(frame, 0x808080);
         xdpy_show(display, frame);

@@ -26,7 +26,8 @@ void headless_set_sound_sink(headless_sound_sink sink, void* user);
 void headless_set_frame_cost(int64_t microseconds);
 // Calls `handler` right after frame `count` - 1 has gone to the sink.
 void headless_set_frame_limit(int64_t count, headless_limit_handler handler, void* user);
-// Queues a key press, handed out by xkbd_poll once `frame` frames exist.
+// Queues a key press, handed out by the first xkbd_poll after frame number
+// `frame` has been presented.
 void headless_push_key(int64_t frame, int8_t code);
 // Frames presented so far.
 int64_t headless_frame_count(void);

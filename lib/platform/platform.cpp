@@ -22,3 +22,5 @@ void platform_sleep_s(uint32_t seconds) { sleep(seconds); }
 int platform_run(const char* command) { return std::system(command); }
 
 void platform_frame_begin(void) {}
+
+void platform_frame_none(void) {}

@@ -17,3 +17,6 @@ void platform_sleep_s(uint32_t seconds);
 int platform_run(const char* command);
 // Marks the start of a pass of the frame loop (called by fps_start).
 void platform_frame_begin(void);
+// Marks that no pass of the frame loop is under way: pictures shown now, such
+// as the flash to black between parts, are not frames.
+void platform_frame_none(void);

@@ -42,6 +42,8 @@ int platform_run(const char*) { return 0; }
 
 void platform_frame_begin(void) { frame_armed = true; }
 
+void platform_frame_none(void) { frame_armed = false; }
+
 void headless_set_frame_sink(headless_frame_sink sink, void* user)
 {
     frame_sink = sink;

@@ -1,0 +1,43 @@
+# The demo under faults: the X server going away, and a storm of keys.
+source "$(dirname "$0")/xvfb.sh"
+
+# The X server goes away: one clear line on standard error, status 1, at once.
+xvfb_start 24
+server_pid=${xvfb_pids[0]}
+"$VORN_BIN/vorn4026" 2>faults.err >/dev/null &
+pid=$!
+xvfb_pids+=("$pid")
+sleep 3
+kill -0 "$pid" 2>/dev/null || fail "the demo ended before the server went away"
+kill "$server_pid"
+wait_exit "$pid" 1
+[ "$status" = 1 ] || fail "losing the server gave status $status"
+[ "$(wc -l <faults.err)" = 1 ] || fail "losing the server printed: $(cat faults.err)"
+pass "server gone: $(cat faults.err)"
+rm -f faults.err
+
+# 1000 random keys at full speed (never ESC, q or Q) leave the demo running
+# and drawing; q then ends it with status 0. The demo takes one key a frame,
+# except while paused, when it takes them as fast as they come: the storm
+# holds one p after its first hundred keys and one at its end, so the rest
+# is acted on within a few seconds.
+xvfb_start 24
+demo_start
+keys=(space 5 6 8 b f g o s w x z 1 2 3 Shift_L Left Return B W S F G O a m)
+seq_keys=()
+for i in $(seq 1 998); do
+  seq_keys+=("${keys[RANDOM % ${#keys[@]}]}")
+  [ "$i" = 100 ] && seq_keys+=(p)
+done
+seq_keys+=(p)
+xdotool key --window "$demo_window" --delay 0 "${seq_keys[@]}" 2>/dev/null
+sleep 5
+kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended during the key storm"
+a=$(xwd -silent -nobdrs -id "$demo_window" | md5sum)
+sleep 0.5
+b=$(xwd -silent -nobdrs -id "$demo_window" | md5sum)
+[ "$a" != "$b" ] || fail "the demo stopped drawing after the key storm"
+xdotool key --window "$demo_window" q 2>/dev/null
+wait_exit "$demo_pid" 10
+[ "$status" = 0 ] || fail "q after the storm gave $status"
+pass "1000 keys: still drawing, q exits 0"
