@@ -103,7 +103,13 @@ TEST_F(Soundtrack, ComposingAgainFromTheSameSeedGivesTheSameSounds)
     demo::demo_compose_soundtrack();
     ASSERT_EQ(demo::music->sounds->count, 96);
     for (int32_t i = 0; i < 96; i++)
-        ASSERT_EQ(values(static_cast<SAMPLE*>(list_get(first->sounds, i))), values(sound(i))) << i;
+        EXPECT_EQ(values(static_cast<SAMPLE*>(list_get(first->sounds, i))), values(sound(i))) << i;
+    // The first composition is no longer played: its sounds go with it.
+    for (int32_t i = 0; i < first->sounds->count; i++) {
+        SAMPLE* old = static_cast<SAMPLE*>(list_get(first->sounds, i));
+        sample_delete(&old);
+    }
+    music_delete(&first);
 }
 
 TEST_F(Soundtrack, EachStyleReArrangesOnThePeriodAndOnlyThen)
