@@ -1,12 +1,12 @@
 // IMGFX: effects over whole images and the coloured lines and additive blit.
 //
 // Blur and glare run on the 256 x 256 frame every frame, so they work on raw
-// rows: eight pixels at a time through AVX2 when the processor has it, four
-// at a time through SSE2, each row read from a copy with black columns at
-// both ends so that the edges need no checks; unusual radii and shifts take a
-// plain per-pixel path. Lines are walked only over the steps that can land in
-// the image, so far-away ends and huge thicknesses cost no more than a
-// visible line.
+// rows: sixteen or eight pixels at a time through AVX-512 or AVX2 when the
+// processor has them, four through SSE2, each row read from a copy with black
+// columns at both ends so that the edges need no checks; unusual radii and
+// shifts take a plain per-pixel path. Lines are walked only over the steps
+// that can land in the image, so far-away ends and huge thicknesses cost no
+// more than a visible line.
 #include "imgfx/imgfx.h"
 
 #include "base/base.h"
@@ -20,7 +20,7 @@
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define IMGFX_AVX2 1
+#define IMGFX_WIDE 1
 #endif
 
 extern const MODULE_ID imgfx_module = {"IMGFX", "20261215", "VORN4026", "any", "raster"};
@@ -72,19 +72,25 @@ void imgfx_invert(IMG* image)
 //
 // A span kernel computes columns [0, n) of a row from `s`, reading up to its
 // reach of columns before 0 and after n - 1 without checks: eight columns at
-// a time where AVX2 runs, then four with SSE2, then one by one. It reads a
+// a time where AVX-512 runs, then eight with AVX2, four with SSE2, then one by
+// one. It reads a
 // copy of the row with black columns either side, so that the columns at the
 // ends take the same path as the others.
 
-#if IMGFX_AVX2
-// Whether this processor runs AVX2, asked once.
-static bool has_avx2(void)
+#if IMGFX_WIDE
+// The wider vector units this processor runs, asked once.
+struct WideVectors {
+    bool avx2, avx512;
+};
+
+static WideVectors wide_vectors(void)
 {
-    static const bool avx2 = [] {
+    static const WideVectors wide = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        return WideVectors{__builtin_cpu_supports("avx2") != 0,
+                           __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0};
     }();
-    return avx2;
+    return wide;
 }
 #endif
 
@@ -152,9 +158,13 @@ static constexpr int32_t blur_fast_radius = 7;
 static constexpr uint32_t blur_reciprocal[blur_fast_radius + 1] = {
     65536, reciprocal_for(3), reciprocal_for(5), reciprocal_for(7), reciprocal_for(9), reciprocal_for(11),
     reciprocal_for(13), reciprocal_for(15)};
-static_assert(blur_reciprocal[1] && blur_reciprocal[2] && blur_reciprocal[3] && blur_reciprocal[4] &&
-                  blur_reciprocal[5] && blur_reciprocal[6] && blur_reciprocal[7],
-              "every fast blur radius needs an exact reciprocal");
+static constexpr bool every_reciprocal_exact(void)
+{
+    for (uint32_t m : blur_reciprocal)
+        if (m == 0) return false;
+    return true;
+}
+static_assert(every_reciprocal_exact(), "every fast blur radius needs an exact reciprocal");
 
 // One pixel of the fast blur whose whole window is readable.
 template <int R>
@@ -209,7 +219,7 @@ static int32_t blur_sse2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n)
     return x;
 }
 
-#if IMGFX_AVX2
+#if IMGFX_WIDE
 // blur_sse2, eight pixels at a time.
 template <int R>
 __attribute__((target("avx2"))) static int32_t blur_avx2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n)
@@ -239,14 +249,50 @@ __attribute__((target("avx2"))) static int32_t blur_avx2(const uint32_t* s, uint
 }
 #endif
 
+#if IMGFX_WIDE
+// blur_sse2, sixteen pixels at a time.
+template <int R>
+__attribute__((target("avx512f,avx512bw"))) static int32_t blur_avx512(const uint32_t* s, uint32_t* d, int32_t x,
+                                                                       int32_t n)
+{
+    const __m512i rgb_bits = _mm512_set1_epi32(0x00FFFFFF);
+    const __m512i blue_red = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i blue_red_divide = _mm512_set1_epi16(short(blur_reciprocal[R]));
+    const __m512i green_divide = _mm512_set1_epi32(int(blur_reciprocal[R] & 0xFFFF));
+    for (; x + 16 <= n; x += 16) {
+        __m512i v;
+        if constexpr (R == 0) {
+            v = _mm512_and_si512(_mm512_loadu_si512(s + x), rgb_bits);
+        } else {
+            __m512i total = _mm512_setzero_si512(), even = _mm512_setzero_si512();
+            for (int k = -R; k <= R; k++) {
+                const __m512i w = _mm512_loadu_si512(s + x + k);
+                total = _mm512_add_epi32(total, w);
+                even = _mm512_add_epi16(even, _mm512_and_si512(w, blue_red));
+            }
+            // The all-lanes masked shifts are the plain shifts (whose header
+            // form trips a false uninitialised-value warning in GCC 12).
+            const __mmask16 all = 0xFFFF;
+            const __m512i odd = _mm512_maskz_srli_epi32(all, _mm512_sub_epi32(total, even), 8);
+            v = _mm512_or_si512(_mm512_mulhi_epu16(even, blue_red_divide),
+                                _mm512_maskz_slli_epi32(all, _mm512_mulhi_epu16(odd, green_divide), 8));
+        }
+        _mm512_storeu_si512(d + x, v);
+    }
+    return x;
+}
+#endif
+
 // Span kernel of the fast blur with radius R.
 template <int R>
 struct BlurSpan {
     void operator()(const uint32_t* s, uint32_t* d, int32_t n) const
     {
         int32_t x = 0;
-#if IMGFX_AVX2
-        if (has_avx2()) x = blur_avx2<R>(s, d, x, n);
+#if IMGFX_WIDE
+        const WideVectors wide = wide_vectors();
+        if (wide.avx512) x = blur_avx512<R>(s, d, x, n);
+        if (wide.avx2) x = blur_avx2<R>(s, d, x, n);
 #endif
         x = blur_sse2<R>(s, d, x, n);
         for (; x < n; x++) d[x] = blur_window<R>(s + x);
@@ -355,7 +401,7 @@ static int32_t glare_sse2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n, 
     return x;
 }
 
-#if IMGFX_AVX2
+#if IMGFX_WIDE
 // glare_sse2, eight pixels at a time.
 __attribute__((target("avx2"))) static int32_t glare_avx2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n,
                                                           int shift)
@@ -376,14 +422,37 @@ __attribute__((target("avx2"))) static int32_t glare_avx2(const uint32_t* s, uin
 }
 #endif
 
+#if IMGFX_WIDE
+// glare_sse2, sixteen pixels at a time.
+__attribute__((target("avx512f,avx512bw"))) static int32_t glare_avx512(const uint32_t* s, uint32_t* d, int32_t x,
+                                                                        int32_t n, int shift)
+{
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m512i kept = _mm512_set1_epi8(char(0xFF >> shift));
+    const __m512i rgb_bits = _mm512_set1_epi32(0x00FFFFFF);
+    for (; x + 16 <= n; x += 16) {
+        const uint32_t* p = s + x;
+        __m512i sum = _mm512_loadu_si512(p);
+        for (int k : glare_neighbours) {
+            const __m512i w = _mm512_loadu_si512(p + k);
+            sum = _mm512_adds_epu8(sum, _mm512_and_si512(_mm512_srl_epi16(w, count), kept));
+        }
+        _mm512_storeu_si512(d + x, _mm512_and_si512(sum, rgb_bits));
+    }
+    return x;
+}
+#endif
+
 // Span kernel of the glare for shifts 0 to 15.
 struct GlareSpan {
     int shift;
     void operator()(const uint32_t* s, uint32_t* d, int32_t n) const
     {
         int32_t x = 0;
-#if IMGFX_AVX2
-        if (has_avx2()) x = glare_avx2(s, d, x, n, shift);
+#if IMGFX_WIDE
+        const WideVectors wide = wide_vectors();
+        if (wide.avx512) x = glare_avx512(s, d, x, n, shift);
+        if (wide.avx2) x = glare_avx2(s, d, x, n, shift);
 #endif
         x = glare_sse2(s, d, x, n, shift);
         for (; x < n; x++) d[x] = glare_window(s + x, shift);
