@@ -71,11 +71,10 @@ void imgfx_invert(IMG* image)
 // Row kernels shared by the blur and the glare.
 //
 // A span kernel computes columns [0, n) of a row from `s`, reading up to its
-// reach of columns before 0 and after n - 1 without checks: eight columns at
-// a time where AVX-512 runs, then eight with AVX2, four with SSE2, then one by
-// one. It reads a
-// copy of the row with black columns either side, so that the columns at the
-// ends take the same path as the others.
+// reach of columns before 0 and after n - 1 without checks: sixteen columns
+// at a time where AVX-512 runs, then eight with AVX2, four with SSE2, then one
+// by one. It reads a copy of the row with black columns either side, so that
+// the columns at the ends take the same path as the others.
 
 #if IMGFX_WIDE
 // The wider vector units this processor runs, asked once.
