@@ -106,6 +106,37 @@ TEST(Sample, RotateWrapsAndZeroesTheStorageBeyond)
     sample_delete(&s);
 }
 
+TEST(Sample, RotateOfALongLoopKeepsItsStorage)
+{
+    // The music rotates its 132300-value arrangement in every re-arrangement:
+    // the loop turns where it is, value for value as a fresh copy would.
+    const int32_t length = 132300;
+    for (int32_t offset : {1, 1024, 1025, 4410, length / 2, length - 1024, length - 1025, length - 1, length + 7, -3}) {
+        SAMPLE* s = sample_new();
+        sample_set_length(s, length);
+        for (int32_t i = 0; i < length; i++) s->values[i] = i * 7 + 1;
+        const int32_t* storage = s->values;
+        sample_rotate(s, offset);
+        EXPECT_EQ(s->values, storage) << offset;
+        EXPECT_EQ(s->capacity, length);
+        const int32_t k = ((offset % length) + length) % length;
+        for (int32_t i = 0; i < length; i++)
+            if (s->values[(i + k) % length] != i * 7 + 1) {
+                ADD_FAILURE() << "offset " << offset << ": value " << i << " misplaced";
+                break;
+            }
+        sample_delete(&s);
+    }
+    // Storage larger than the length is still replaced by one just as long.
+    SAMPLE* s = sample_of(std::vector<int32_t>(100, 5));
+    sample_set_length(s, 40);
+    sample_rotate(s, 3);
+    EXPECT_EQ(s->capacity, 40);
+    sample_set_length(s, 100);
+    EXPECT_EQ(sample_get(s, 40), 0);
+    sample_delete(&s);
+}
+
 TEST(Sample, CopyRangeHandlesOverlapAndRefusesOverruns)
 {
     SAMPLE* s = sample_of({1, 2, 3, 4, 5, 6});

@@ -177,6 +177,52 @@ void sample_normalize(SAMPLE* sample, int32_t peak)
     }
 }
 
+// Exchanges two separate runs of `count` values through a stack buffer.
+static void sample_swap_runs(int32_t* a, int32_t* b, int32_t count)
+{
+    int32_t buffer[1024];
+    for (int32_t done = 0; done < count; done += 1024) {
+        const size_t bytes = size_t(count - done < 1024 ? count - done : 1024) * sizeof(int32_t);
+        std::memcpy(buffer, a + done, bytes);
+        std::memcpy(a + done, b + done, bytes);
+        std::memcpy(b + done, buffer, bytes);
+    }
+}
+
+// Rotates n values m places toward the start in place: equal runs are
+// swapped from the longer side until the shorter fits the buffer, which is
+// then parked while the rest slides over.
+static void sample_rotate_left(int32_t* values, int32_t n, int32_t m)
+{
+    int32_t buffer[1024];
+    while (m > 0 && m < n) {
+        const int32_t head = m, tail = n - m;
+        if (head <= tail && head <= 1024) {
+            std::memcpy(buffer, values, size_t(head) * sizeof(int32_t));
+            std::memmove(values, values + head, size_t(tail) * sizeof(int32_t));
+            std::memcpy(values + tail, buffer, size_t(head) * sizeof(int32_t));
+            return;
+        }
+        if (tail < head && tail <= 1024) {
+            std::memcpy(buffer, values + head, size_t(tail) * sizeof(int32_t));
+            std::memmove(values + tail, values, size_t(head) * sizeof(int32_t));
+            std::memcpy(values, buffer, size_t(tail) * sizeof(int32_t));
+            return;
+        }
+        if (head <= tail) {
+            // [A][B1][B2] -> [B1][A][B2]; then [A][B2] still turns by head.
+            sample_swap_runs(values, values + head, head);
+            values += head;
+            n -= head;
+        } else {
+            // [A1][A2][B] -> [A1][B][A2]; then [A1][B] turns by head - tail.
+            sample_swap_runs(values + head - tail, values + head, tail);
+            n -= tail;
+            m = head - tail;
+        }
+    }
+}
+
 // Rotates the values by `offset` places toward the end, wrapping around.
 void sample_rotate(SAMPLE* sample, int32_t offset)
 {
@@ -186,6 +232,14 @@ void sample_rotate(SAMPLE* sample, int32_t offset)
     int32_t k = offset % length;
     if (k < 0) k += length;
     int32_t capacity = length > 32 ? length : 32;
+    // Storage already of the replacement's size is rotated where it is: the
+    // music rotates its arrangement several times a re-arrangement, and a
+    // fresh half-megabyte block each time scatters the heap.
+    if (sample->capacity == capacity) {
+        sample_rotate_left(sample->values, length, (length - k) % length);
+        std::memset(sample->values + length, 0, size_t(capacity - length) * sizeof(int32_t));
+        return;
+    }
     int32_t* values = static_cast<int32_t*>(std::calloc(capacity, sizeof(int32_t)));
     if (!values) { sample_fail(); return; }
     std::memcpy(values + k, sample->values, size_t(length - k) * sizeof(int32_t));
