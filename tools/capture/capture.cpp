@@ -203,7 +203,8 @@ void write_frame_sound(void)
     if (!audio) return;
     uint8_t block[values_per_frame * 2] = {};
     size_t n = std::min(pending_sound.size(), sizeof block);
-    std::memcpy(block, pending_sound.data(), n);
+    // A frame that played nothing has no bytes to copy (and no buffer).
+    if (n > 0) std::memcpy(block, pending_sound.data(), n);
     pending_sound.clear();
     if (std::fwrite(block, 1, sizeof block, audio) != sizeof block || std::fflush(audio) != 0)
         fail_mid_run("cannot write " + options.audio_path + ": " + std::strerror(errno));
