@@ -8,6 +8,8 @@
 #include "list/list.h"
 #include "obj2d/obj2d.h"
 
+#include "support.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -20,18 +22,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#if __has_include(<stb/stb_image.h>)
-#define VORN_HAVE_STB 1
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNM
-#define STBI_NO_STDIO
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "img/img.h"
 
+#include "support.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-IMG* image_of(int32_t w, int32_t h, uint32_t color = 0)
-{
-    IMG* image = img_new();
-    img_resize(image, w, h);
-    if (color) img_fill(image, color);
-    return image;
-}
 
 // A sheet whose cells are filled with their own code + 1 (never black), so a
 // drawn cell tells which glyph it came from.

@@ -2,18 +2,12 @@
 // whole-image colour arithmetic.
 #include "img/img.h"
 
+#include "support.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
-
-IMG* image_of(int32_t w, int32_t h, uint32_t color = 0)
-{
-    IMG* image = img_new();
-    img_resize(image, w, h);
-    if (color) img_fill(image, color);
-    return image;
-}
 
 int count_color(IMG* image, uint32_t color)
 {

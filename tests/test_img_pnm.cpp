@@ -3,6 +3,8 @@
 // for all six variants, stb_image for P5 and P6).
 #include "img/img.h"
 
+#include "support.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -15,18 +17,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#if __has_include(<stb/stb_image.h>)
-#define VORN_HAVE_STB 1
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNM
-#define STBI_NO_STDIO
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 

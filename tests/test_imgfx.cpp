@@ -5,6 +5,8 @@
 
 #include "img/img.h"
 
+#include "support.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,14 +17,6 @@
 #include <vector>
 
 namespace {
-
-IMG* image_of(int32_t w, int32_t h, uint32_t color = 0)
-{
-    IMG* image = img_new();
-    img_resize(image, w, h);
-    if (color) img_fill(image, color);
-    return image;
-}
 
 // Random 0x00RRGGBB pixels; with `top` some pixels carry a top byte too,
 // which every result must drop.
