@@ -12,8 +12,7 @@
 #include <vector>
 
 #if defined(VORN_HAVE_SDL2GFX)
-#include <SDL.h>
-#include <SDL2_gfxPrimitives.h>
+#include "sdl_peer.h"
 #endif
 
 namespace {
@@ -73,27 +72,19 @@ void BM_img_line(benchmark::State& state) { run_img(state, Kind::line); }
 void run_sdl2gfx(benchmark::State& state, Kind kind)
 {
     const std::vector<Shape> shapes = random_shapes(kind);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height, 32, SDL_PIXELFORMAT_XRGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no SDL software renderer");
-        if (surface) SDL_FreeSurface(surface);
-        return;
-    }
+    SdlCanvas canvas;
+    if (!sdl_canvas_open(canvas, state)) return;
     for (auto _ : state) {
         for (const Shape& s : shapes) {
             const Uint8 r = Uint8(s.color >> 16), g = Uint8(s.color >> 8), b = Uint8(s.color);
-            if (kind == Kind::outline) ellipseRGBA(renderer, Sint16(s.x), Sint16(s.y), Sint16(s.a), Sint16(s.b), r, g, b, 255);
-            else if (kind == Kind::filled) filledEllipseRGBA(renderer, Sint16(s.x), Sint16(s.y), Sint16(s.a), Sint16(s.b), r, g, b, 255);
-            else lineRGBA(renderer, Sint16(s.x), Sint16(s.y), Sint16(s.a), Sint16(s.b), r, g, b, 255);
+            if (kind == Kind::outline) ellipseRGBA(canvas.renderer, Sint16(s.x), Sint16(s.y), Sint16(s.a), Sint16(s.b), r, g, b, 255);
+            else if (kind == Kind::filled) filledEllipseRGBA(canvas.renderer, Sint16(s.x), Sint16(s.y), Sint16(s.a), Sint16(s.b), r, g, b, 255);
+            else lineRGBA(canvas.renderer, Sint16(s.x), Sint16(s.y), Sint16(s.a), Sint16(s.b), r, g, b, 255);
         }
-        SDL_RenderFlush(renderer);  // queued drawing counts too
-        benchmark::DoNotOptimize(surface->pixels);
-        benchmark::ClobberMemory();
+        sdl_canvas_finish_round(canvas);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(shapes.size()));
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    sdl_canvas_close(canvas);
 }
 
 void BM_sdl2gfx_ellipse(benchmark::State& state) { run_sdl2gfx(state, Kind::outline); }

@@ -13,8 +13,7 @@
 #include <vector>
 
 #if defined(VORN_HAVE_SDL2GFX)
-#include <SDL.h>
-#include <SDL2_gfxPrimitives.h>
+#include "sdl_peer.h"
 #endif
 
 namespace {
@@ -102,23 +101,16 @@ BENCHMARK(BM_imgfx_thick_line);
 void BM_sdl2gfx_thick_line(benchmark::State& state)
 {
     const std::vector<Line> lines = random_lines();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height, 32, SDL_PIXELFORMAT_XRGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no SDL software renderer");
-        if (surface) SDL_FreeSurface(surface);
-        return;
-    }
+    SdlCanvas canvas;
+    if (!sdl_canvas_open(canvas, state)) return;
     for (auto _ : state) {
         for (const Line& l : lines)
-            thickLineRGBA(renderer, l.x0, l.y0, l.x1, l.y1, l.thickness, Uint8(l.c0 >> 16), Uint8(l.c0 >> 8),
+            thickLineRGBA(canvas.renderer, l.x0, l.y0, l.x1, l.y1, l.thickness, Uint8(l.c0 >> 16), Uint8(l.c0 >> 8),
                           Uint8(l.c0), 255);
-        benchmark::DoNotOptimize(surface->pixels);
-        benchmark::ClobberMemory();
+        sdl_canvas_finish_round(canvas);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(lines.size()));
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    sdl_canvas_close(canvas);
 }
 BENCHMARK(BM_sdl2gfx_thick_line);
 #endif
