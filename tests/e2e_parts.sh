@@ -1,0 +1,146 @@
+# The visual parts and a transition as a real X server shows them, reached
+# with SPACE, and what the keys b, g, f, w, s and 8 change. Each picture is
+# read back with xwd and judged by the pixel statistics of xt_shot. The demo
+# runs in real time, so every check dumps the window again and again until
+# one dump shows the wanted picture or a generous time is up.
+source "$(dirname "$0")/xvfb.sh"
+
+shot_tool="$VORN_BIN/tests/xt_shot"
+[ -x "$shot_tool" ] || fail "xt_shot is not built"
+work=$(mktemp -d)
+trap 'cleanup; rm -rf "$work"' EXIT
+keys() { xdotool key --window "$demo_window" "$@" 2>/dev/null; }
+
+# holds FILE EXPR [x y w h]: whether the statistics of the dump (or of the
+# rectangle) satisfy the awk expression EXPR over xt_shot's names.
+holds() {
+  local file=$1 expr=$2 stats
+  shift 2
+  stats=$("$shot_tool" "$file" "$@" 2>/dev/null) || return 1
+  awk "BEGIN { ${stats// /; }; exit !($expr) }"
+}
+
+# await WHAT SECONDS TEST: dumps the window until the shell function TEST
+# accepts a dump. On failure the last dump is kept in the build directory.
+await() {
+  local what=$1 limit=$2 test=$3 shot="$work/shot.xwd" end=$((SECONDS + $2 + 1))
+  while :; do
+    if xwd -silent -nobdrs -id "$demo_window" -out "$shot" 2>/dev/null && "$test" "$shot"; then
+      pass "$what"
+      return 0
+    fi
+    kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended while waiting for: $what"
+    if [ "$SECONDS" -ge "$end" ]; then
+      cp "$shot" "$VORN_BIN/e2e_parts_failed.xwd" 2>/dev/null
+      fail "$what: not seen within $limit s; last dump ($VORN_BIN/e2e_parts_failed.xwd): $("$shot_tool" "$shot" 2>&1)"
+    fi
+    sleep 0.1
+  done
+}
+
+# What each part looks like.
+# The letter rows: thin coloured letters on white, or trails on black.
+is_rows() { holds "$1" "(light >= 0.6 || dark >= 0.6) && colours >= 10 && solid < 0.015 && rough < 20 && heq >= 0.8"; }
+# A transition: flat regions of paint or tiles spreading over the canvas.
+is_transition() { holds "$1" "solid >= 0.02 && rough < 25 && heq >= 0.7 && veq >= 0.75"; }
+# The wave mesh: a sharp net of lines in every hue over black.
+is_mesh() { holds "$1" "dark >= 0.5 && rough >= 40 && hues >= 4 && solid < 0.01"; }
+mesh_plain() { holds "$1" "black >= 0.6 && colours < 300 && rough >= 40 && hues >= 4"; }
+# The letter pictures: rows of one colour changing from row to row (the
+# bars), broken by the solid grey pictures; the opening mosaic is over.
+is_letters() { holds "$1" "heq >= 0.85 && veq < 0.7 && solid >= 0.05 && dark < 0.05 && hues >= 2"; }
+# A statistics text line: an opaque box of the text sheet's few colours.
+text_box() { holds "$1" "white == 0 && top4 >= 0.95 && colours <= 6" "${@:2}"; }
+# The ellipse benchmark: outlines on white, "ELLIPSES" (8 letters of 16
+# pixels) over white to its right.
+is_ellipses() {
+  holds "$1" "top == white && white >= 0.25 && rough >= 15" && text_box "$1" 0 32 128 16 &&
+    holds "$1" "white >= 0.2" 128 32 112 16
+}
+ellipses_text_hidden() { holds "$1" "top == white && white >= 0.25 && rough >= 15" && holds "$1" "white >= 0.2" 0 32 128 16; }
+# The filled-ellipse benchmark early in its run, before the ellipses, one
+# more every frame, cover the white: solid ellipses under "FILLED ELLIPSES"
+# (15 letters).
+is_filled() { text_box "$1" 0 32 240 16 && holds "$1" "white >= 0.15 && heq >= 0.8 && hues >= 3"; }
+# The stars: blurred outlines spread evenly around the middle.
+is_stars() { holds "$1" "balance >= 0.75 && colours >= 150 && heq < 0.75"; }
+
+# What the keys do.
+rows_trails() { holds "$1" "dark >= 0.5 && colours >= 40 && solid < 0.015"; }
+rows_white() { holds "$1" "light >= 0.6 && solid < 0.015"; }
+rows_sharp() { holds "$1" "rough >= 8 && colours < 40 && light >= 0.6"; }
+rows_blurred() { holds "$1" "rough < 8 && light >= 0.6"; }
+mesh_white() { holds "$1" "light >= 0.5 && rough >= 40 && hues >= 4"; }
+mesh_glare() { holds "$1" "black < 0.5 && dark >= 0.4 && colours >= 500 && rough >= 40"; }
+mesh_blurred() { holds "$1" "black < 0.5 && colours >= 500 && rough < 40"; }
+# The rate display: two digits and below them the frame count, in one
+# colour, where the mesh leaves the corner black.
+rate_shown() { holds "$1" "black >= 0.6 && paint >= 0.08" 0 0 16 32; }
+rate_hidden() { holds "$1" "paint < 0.05" 0 0 16 32; }
+
+xvfb_start 24
+demo_start "$work/demo.log"
+
+# The letter rows after start-up; f lets the frames fade into trails and
+# f again clears them; b takes the blur off and b again puts it back.
+await "the letter rows" 20 is_rows
+keys f
+await "rows: f fades into trails" 3 rows_trails
+keys f
+await "rows: f again clears to white" 3 rows_white
+keys b
+await "rows: b shows them sharp" 3 rows_sharp
+keys b
+await "rows: b again blurs them" 3 rows_blurred
+
+# SPACE: a transition; SPACE again (unless it already ended): the mesh.
+keys space
+await "a transition" 3 is_transition
+xwd -silent -nobdrs -id "$demo_window" -out "$work/now.xwd" 2>/dev/null
+is_mesh "$work/now.xwd" || keys space
+await "the wave mesh" 5 is_mesh
+
+# In the mesh, which clears to black: w clears to white; g adds glare;
+# b blurs; 8 shows the rate in the top-left corner. Each again undoes it.
+keys w
+await "mesh: w clears to white" 3 mesh_white
+keys w
+await "mesh: w again clears to black" 3 mesh_plain
+keys g
+await "mesh: g adds glare" 3 mesh_glare
+keys g
+await "mesh: g again takes it away" 3 mesh_plain
+keys b
+await "mesh: b blurs" 3 mesh_blurred
+keys b
+await "mesh: b again sharpens" 3 mesh_plain
+keys 8
+await "mesh: 8 shows the rate" 3 rate_shown
+keys 8
+await "mesh: 8 again hides it" 3 rate_hidden
+
+# Two SPACEs end a part and the transition after it in successive frames.
+keys space space
+await "the letter pictures over the bars, after the mosaic" 12 is_letters
+
+keys space space
+await "the ellipse benchmark" 4 is_ellipses
+keys s
+await "ellipses: s hides the text" 3 ellipses_text_hidden
+keys s
+await "ellipses: s again shows it" 3 is_ellipses
+
+keys space space
+await "the rotating stars" 4 is_stars
+
+keys space space
+await "the filled-ellipse benchmark" 3 is_filled
+
+# After the twelfth entry the cycle starts again with the letter rows.
+keys space space
+await "the letter rows again" 4 is_rows
+
+keys q
+wait_exit "$demo_pid" 5
+[ "$status" = 0 ] || fail "q gave $status"
+pass "q ends the demo"
