@@ -21,7 +21,9 @@ static const int32_t star_thickness[star_count] = {16, 12, 8, 4};
 static LSTAR* stars[star_count] = {};
 
 // Picks the look, makes the four stars and sets their points and turning.
-static void stars_setup(void)
+// Not static, like the drawing step and the teardown: the frame benchmarks
+// drive the part's steps one by one.
+void stars_setup(void)
 {
     fade_color = uint32_t(rand() & 0x1f) * 0x010101 + 0x101010;
     blur_on = 1;
@@ -51,7 +53,7 @@ static void stars_setup(void)
 }
 
 // Turns the four stars and draws them, thickest first.
-static bool stars_draw(void)
+bool stars_draw(void)
 {
     for (LSTAR* star : stars) lstar_step(star);
     for (int32_t i = 0; i < star_count; i++) lstar_draw(stars[i], frame, star_thickness[i]);
@@ -59,7 +61,7 @@ static bool stars_draw(void)
 }
 
 // Deletes the four stars.
-static void stars_teardown(void)
+void stars_teardown(void)
 {
     for (LSTAR*& star : stars)
         if (star) lstar_delete(&star);

@@ -197,8 +197,10 @@ static bool transition_step(void)
     }
 }
 
-// Makes the canvas and the fill, picks the style and sets the look.
-static bool transition_setup(void)
+// Makes the canvas and the fill, picks the style and sets the look. Not
+// static, like the drawing step and the teardown: the frame benchmarks drive
+// the transition's steps one by one.
+bool transition_setup(void)
 {
     transition_fill = fill_new();
     canvas = img_new();
@@ -231,7 +233,7 @@ static bool transition_setup(void)
 
 // Counts down once the style is finished, runs its steps and shows the
 // canvas; false when the countdown has run out.
-static bool transition_draw(void)
+bool transition_draw(void)
 {
     if (!going && --countdown <= 0) return false;
     const int32_t calls = style == style_textured ? 16 : 32;
@@ -244,7 +246,7 @@ static bool transition_draw(void)
 }
 
 // Releases the fill, the canvas and the tile, and untints the text sheet.
-static void transition_teardown(void)
+void transition_teardown(void)
 {
     if (transition_fill) fill_delete(&transition_fill);
     if (canvas) img_delete(&canvas);
