@@ -1,35 +1,13 @@
-# The demo's sound through a real audio stack: the OSS-to-ALSA wrapper
-# (alsa-oss's libaoss.so, preloaded) turns /dev/dsp into ALSA's default PCM,
-# which a private ~/.asoundrc makes the `file` plugin over `null`, writing
-# raw 16-bit mono to a file. The wrapper reports 8192-byte blocks.
+# The demo's sound through a real audio stack: the OSS-to-ALSA wrapper and
+# ALSA's file plugin over null (sound.sh).
 source "$(dirname "$0")/xvfb.sh"
-
-aoss_lib=$(dpkg -L alsa-oss 2>/dev/null | grep '/libaoss\.so$' | head -1)
-[ -n "$aoss_lib" ] && [ -e "$aoss_lib" ] || fail "alsa-oss's libaoss.so is not installed"
+source "$(dirname "$0")/sound.sh"
 
 work=$(mktemp -d)
 trap 'cleanup; rm -rf "$work"' EXIT
-mkdir -p "$work/home"
-out="$work/sound.raw"
-cat >"$work/home/.asoundrc" <<ASOUNDRC
-pcm.!default {
-    type file
-    slave.pcm "null"
-    file "$out"
-    format "raw"
-}
-ASOUNDRC
-
-block=8192
-size() { stat -c %s "$out" 2>/dev/null || echo 0; }
-# Bytes the file grows by in $1 seconds.
-growth() {
-  local before after
-  before=$(size)
-  sleep "$1"
-  after=$(size)
-  echo $((after - before))
-}
+sound_setup "$work"
+out=$sound_out
+block=$sound_block
 # The largest magnitude among the last $1 bytes of the file.
 peak() {
   tail -c "$1" "$out" | od -An -v -td2 -w2 |
@@ -39,21 +17,11 @@ key() { xdotool key --window "$demo_window" "$1" 2>/dev/null; }
 
 # The demo alone runs with the wrapper and the private HOME.
 xvfb_start 24
-HOME="$work/home" LD_PRELOAD="$aoss_lib" "$VORN_BIN/vorn4026" >"$work/demo.log" 2>&1 &
-demo_pid=$!
-xvfb_pids+=("$demo_pid")
-demo_window=""
-for _ in $(seq 1 100); do
-  demo_window=$(xdotool search --name '^VORN4026$' 2>/dev/null | head -1)
-  [ -n "$demo_window" ] && break
-  kill -0 "$demo_pid" 2>/dev/null || break
-  sleep 0.2
-done
-[ -n "$demo_window" ] || fail "the demo window did not appear"
+sound_demo_start "$work/demo.log"
 
 # Sound, not silence, once the music has swelled in.
 sleep 4
-[ "$(size)" -gt 0 ] || fail "nothing reached the sound file"
+[ "$(sound_size)" -gt 0 ] || fail "nothing reached the sound file"
 loud=$(peak 176400)
 [ "$loud" -gt 16 ] || fail "the last two seconds are silent (peak $loud)"
 pass "the demo plays sound (peak $loud)"
@@ -61,7 +29,7 @@ pass "the demo plays sound (peak $loud)"
 # One 8192-byte block per frame: at up to 50 frames per second the file
 # grows far faster than 1764-byte blocks could make it (the file plugin
 # writes in chunks of its own, so only the rate is looked at).
-grew=$(growth 2)
+grew=$(sound_growth 2)
 [ "$grew" -ge $((block * 20 * 2)) ] || fail "grew by only $grew bytes in 2 s"
 [ "$grew" -le $((block * 55 * 2)) ] || fail "grew by $grew bytes in 2 s: more than a block a frame"
 pass "one block a frame ($((grew / block)) blocks in 2 s)"
@@ -69,11 +37,11 @@ pass "one block a frame ($((grew / block)) blocks in 2 s)"
 # o mutes: the file stops growing; o again resumes.
 key o
 sleep 0.5
-grew=$(growth 1.5)
+grew=$(sound_growth 1.5)
 [ "$grew" -eq 0 ] || fail "muted, the file still grew by $grew bytes"
 key o
 sleep 0.5
-grew=$(growth 1)
+grew=$(sound_growth 1)
 [ "$grew" -gt 0 ] || fail "unmuted, the file did not grow"
 pass "o stops the sound and o again resumes it"
 
@@ -84,12 +52,12 @@ for _ in 1 2 3 4 5 6; do
   sleep 0.3
 done
 sleep 1
-grew=$(growth 2)
+grew=$(sound_growth 2)
 [ "$grew" -eq 0 ] || fail "during the ellipse benchmark the file grew by $grew bytes"
 # The transition after it feeds the music again.
 key space
 sleep 1
-grew=$(growth 1)
+grew=$(sound_growth 1)
 [ "$grew" -gt 0 ] || fail "after the ellipse benchmark the file did not grow"
 pass "silent during the ellipse benchmark, sound again after it"
 
@@ -100,14 +68,14 @@ wait_exit "$demo_pid" 5
 pass "q ends the demo"
 
 # A sound device that cannot be opened leaves the demo running silently.
-cat >"$work/home/.asoundrc" <<'ASOUNDRC'
+cat >"$sound_home/.asoundrc" <<'ASOUNDRC'
 pcm.!default {
     type hw
     card 99
 }
 ASOUNDRC
 rm -f "$out"
-HOME="$work/home" LD_PRELOAD="$aoss_lib" "$VORN_BIN/vorn4026" >"$work/demo.log" 2>&1 &
+HOME="$sound_home" LD_PRELOAD="$aoss_lib" "$VORN_BIN/vorn4026" >"$work/demo.log" 2>&1 &
 demo_pid=$!
 xvfb_pids+=("$demo_pid")
 sleep 4

@@ -52,6 +52,12 @@ demo_start() {
   "$VORN_BIN/vorn4026" >"${1:-/dev/null}" 2>&1 &
   xvfb_pids+=("$!")
   demo_pid=$!
+  demo_await_window
+}
+
+# Waits up to 20 seconds for the window of the demo started as demo_pid;
+# sets demo_window.
+demo_await_window() {
   demo_window=""
   for _ in $(seq 1 100); do
     demo_window=$(xdotool search --name '^VORN4026$' 2>/dev/null | head -1)
