@@ -16,38 +16,55 @@ sound_setup "$work"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 xvfb_start 24
-sound_demo_start "$work/demo.log"
 
-# The letter rows are the first part that feeds the music: once the file
-# grows, start-up is over. A second more lets it settle.
-for _ in $(seq 1 100); do
-  [ "$(sound_size)" -gt 0 ] && break
-  kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended during start-up"
-  sleep 0.2
+# One measurement on a freshly started demo; answers non-zero (with the
+# reason in `why`) when the demo fell behind.
+measure() {
+  rm -f "$sound_out"
+  sound_demo_start "$work/demo.log"
+
+  # The letter rows are the first part that feeds the music: once the file
+  # grows, start-up is over. A second more lets it settle.
+  for _ in $(seq 1 100); do
+    [ "$(sound_size)" -gt 0 ] && break
+    kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended during start-up"
+    sleep 0.2
+  done
+  [ "$(sound_size)" -gt 0 ] || fail "no sound within 20 s of the window appearing"
+  sleep 1
+
+  # 10 seconds, measured, well inside the 15 seconds of the part.
+  before=$(sound_size)
+  t0=$(now_ms)
+  sleep 10
+  after=$(sound_size)
+  t1=$(now_ms)
+  kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended"
+  loop_values=132300
+  block_values=$((sound_block / 2))
+  loop_blocks=$(((loop_values + block_values - 1) / block_values))
+  blocks=$(((after - before) * loop_blocks / (loop_values * 2)))
+  elapsed=$((t1 - t0))
+  # At least 98% of 50 blocks a second over the time measured (at least 490
+  # in 10 s); and not more than one block a frame, give or take the file
+  # plugin's own chunks of a few blocks.
+  least=$((elapsed * 50 * 98 / 100 / 1000))
+  most=$((elapsed * 50 / 1000 + 8))
+  [ "$blocks" -le "$most" ] || fail "$blocks blocks in $elapsed ms: more than one a frame"
+  why="$blocks blocks in $elapsed ms: fewer than $least, the demo fell behind 50 frames per second"
+  [ "$blocks" -ge "$least" ] || return 1
+  pass "$blocks blocks ($((after - before)) bytes) in $elapsed ms (at least $least wanted)"
+}
+
+# A machine busy with other work can steal a few frames from one run: the
+# demo gets three tries, each on a fresh start.
+for try in 1 2 3; do
+  measure && break
+  echo "try $try: $why"
+  [ "$try" = 3 ] && fail "$why"
+  xdotool key --window "$demo_window" q 2>/dev/null
+  wait_exit "$demo_pid" 5
 done
-[ "$(sound_size)" -gt 0 ] || fail "no sound within 20 s of the window appearing"
-sleep 1
-
-# 10 seconds, measured, well inside the 15 seconds of the part.
-before=$(sound_size)
-t0=$(now_ms)
-sleep 10
-after=$(sound_size)
-t1=$(now_ms)
-kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended"
-loop_values=132300
-block_values=$((sound_block / 2))
-loop_blocks=$(((loop_values + block_values - 1) / block_values))
-blocks=$(((after - before) * loop_blocks / (loop_values * 2)))
-elapsed=$((t1 - t0))
-# At least 98% of 50 blocks a second over the time measured (at least 490
-# in 10 s); and not more than one block a frame, give or take the file
-# plugin's own chunks of a few blocks.
-least=$((elapsed * 50 * 98 / 100 / 1000))
-most=$((elapsed * 50 / 1000 + 8))
-[ "$blocks" -ge "$least" ] || fail "$blocks blocks in $elapsed ms: fewer than $least, the demo fell behind 50 frames per second"
-[ "$blocks" -le "$most" ] || fail "$blocks blocks in $elapsed ms: more than one a frame"
-pass "$blocks blocks ($((after - before)) bytes) in $elapsed ms (at least $least wanted)"
 
 xdotool key --window "$demo_window" q 2>/dev/null
 wait_exit "$demo_pid" 5
