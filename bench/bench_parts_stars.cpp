@@ -7,66 +7,29 @@
 // transition styles) weigh in the mean as they do in the demo. Each
 // benchmark reports the mean and the 99th percentile of its frames in
 // microseconds and the mean's share of the 20000-microsecond frame period.
-#include "demo.h"
+#include "part_frames.h"
 
-#include "fps/fps.h"
-
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <vector>
-
-// The parts' steps, driven one by one here.
-namespace demo {
-void stars_setup(void);
-bool stars_draw(void);
-void stars_teardown(void);
-bool transition_setup(void);
-bool transition_draw(void);
-void transition_teardown(void);
-}  // namespace demo
 
 namespace {
 
-constexpr double frame_period_us = 20000.0;
 constexpr int64_t stars_frames = 750;
 constexpr int64_t transition_budget = 750;
 
-using clock_type = std::chrono::steady_clock;
-
-// Finishes a frame whose drawing began at t0 and notes what it cost.
-void finish_frame(benchmark::State& state, std::vector<double>& costs, clock_type::time_point t0)
+// Finishes a frame with the bouncing letters and stops its timing.
+void finish_frame(PartFrames& frames, benchmark::State& state)
 {
     demo::demo_draw_rate();
     demo::demo_letters_bounce();
     demo::demo_finish_frame();
-    const double seconds = std::chrono::duration<double>(clock_type::now() - t0).count();
-    fps_stop(demo::clock);
-    state.SetIterationTime(seconds);
-    costs.push_back(seconds * 1e6);
-}
-
-void report(benchmark::State& state, std::vector<double>& costs)
-{
-    if (costs.empty()) return;
-    double sum = 0;
-    for (double c : costs) sum += c;
-    const double mean = sum / double(costs.size());
-    std::sort(costs.begin(), costs.end());
-    const double p99 = costs[std::min(costs.size() - 1, size_t(double(costs.size()) * 0.99))];
-    state.counters["mean_us"] = mean;
-    state.counters["p99_us"] = p99;
-    state.counters["period_pct"] = 100.0 * mean / frame_period_us;
+    part_frame_stop(frames, state);
 }
 
 void BM_part_stars(benchmark::State& state)
 {
-    if (!demo::frame) demo::demo_startup();
+    PartFrames frames;
+    part_frames_prepare(frames, state);
     std::srand(1);
-    std::vector<double> costs;
-    costs.reserve(size_t(state.max_iterations));
     int64_t f = 0;
     demo::stars_setup();
     for (auto _ : state) {
@@ -75,32 +38,29 @@ void BM_part_stars(benchmark::State& state)
             demo::stars_setup();
             f = 0;
         }
-        fps_start(demo::clock);
-        const auto t0 = clock_type::now();
+        part_frame_start(frames);
         demo::stars_draw();
-        finish_frame(state, costs, t0);
+        finish_frame(frames, state);
         f++;
     }
     demo::stars_teardown();
-    report(state, costs);
+    part_frames_report(frames, state);
 }
 // Four whole runs of the part.
 BENCHMARK(BM_part_stars)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(4 * stars_frames);
 
 void BM_part_transition(benchmark::State& state)
 {
-    if (!demo::frame) demo::demo_startup();
+    PartFrames frames;
+    part_frames_prepare(frames, state);
     std::srand(1);
-    std::vector<double> costs;
-    costs.reserve(size_t(state.max_iterations));
     int64_t f = 0, transitions = 1;
     demo::transition_setup();
     for (auto _ : state) {
         for (;;) {
-            fps_start(demo::clock);
-            const auto t0 = clock_type::now();
+            part_frame_start(frames);
             if (f < transition_budget && demo::transition_draw()) {
-                finish_frame(state, costs, t0);
+                finish_frame(frames, state);
                 break;
             }
             // The countdown ran out, or the budget: that pass showed nothing.
@@ -113,7 +73,7 @@ void BM_part_transition(benchmark::State& state)
         f++;
     }
     demo::transition_teardown();
-    report(state, costs);
+    part_frames_report(frames, state);
     state.counters["transitions"] = double(transitions);
 }
 // Enough frames for a dozen or so transitions of every style.

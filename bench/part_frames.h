@@ -1,0 +1,78 @@
+// Timing single frames of a demo part on the headless platform, for the
+// part benchmarks: the part's drawing step, its overlay and finishing (the
+// headless hand-off of the finished frame is all that presentation costs
+// there). Music, keys and pacing stay outside the timing. Each benchmark
+// reports the mean and 99th percentile of its frames in microseconds and the
+// mean's share of the 20000-microsecond frame period.
+#pragma once
+
+#include "demo.h"
+
+#include "fps/fps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+// The parts' steps, driven one by one by the benchmarks.
+namespace demo {
+void rows_setup(void);
+bool rows_draw(void);
+void rows_teardown(void);
+void mesh_setup(void);
+bool mesh_step(void);
+void letters_setup(void);
+bool letters_draw(void);
+void letters_overlay(void);
+void letters_teardown(void);
+void stars_setup(void);
+bool stars_draw(void);
+void stars_teardown(void);
+bool transition_setup(void);
+bool transition_draw(void);
+void transition_teardown(void);
+}  // namespace demo
+
+struct PartFrames {
+    std::vector<double> costs;  // microseconds per frame
+    std::chrono::steady_clock::time_point started;
+};
+
+// Makes the demo's assets once per benchmark program.
+inline void part_frames_prepare(PartFrames& frames, benchmark::State& state)
+{
+    if (!demo::frame) demo::demo_startup();
+    frames.costs.clear();
+    frames.costs.reserve(size_t(state.max_iterations));
+}
+
+// Opens a frame on the frame clock and starts timing it.
+inline void part_frame_start(PartFrames& frames)
+{
+    fps_start(demo::clock);
+    frames.started = std::chrono::steady_clock::now();
+}
+
+// Stops timing the frame and counts it on the frame clock.
+inline void part_frame_stop(PartFrames& frames, benchmark::State& state)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frames.started).count();
+    fps_stop(demo::clock);
+    state.SetIterationTime(seconds);
+    frames.costs.push_back(seconds * 1e6);
+}
+
+inline void part_frames_report(PartFrames& frames, benchmark::State& state)
+{
+    if (frames.costs.empty()) return;
+    double sum = 0;
+    for (double c : frames.costs) sum += c;
+    const double mean = sum / double(frames.costs.size());
+    std::sort(frames.costs.begin(), frames.costs.end());
+    const size_t p99 = std::min(frames.costs.size() - 1, size_t(double(frames.costs.size()) * 0.99));
+    state.counters["mean_us"] = mean;
+    state.counters["p99_us"] = frames.costs[p99];
+    state.counters["period_pct"] = 100.0 * mean / 20000.0;
+}
