@@ -43,44 +43,29 @@ wait_exit "$demo_pid" 10
 [ "$status" = 0 ] || fail "q after the storm gave $status"
 pass "1000 keys: still drawing, q exits 0"
 
-# A sound device whose writes fail: the OSS-to-ALSA wrapper (alsa-oss's
-# libaoss.so, preloaded) turns /dev/dsp into ALSA's default PCM, which a
-# private ~/.asoundrc makes the `file` plugin writing into /dev/full, so every
-# write that reaches the file ends in "no space left on device". The demo
-# keeps drawing, says nothing, and q still ends it with status 0.
-aoss_lib=$(dpkg -L alsa-oss 2>/dev/null | grep '/libaoss\.so$' | head -1)
-[ -n "$aoss_lib" ] && [ -e "$aoss_lib" ] || fail "alsa-oss's libaoss.so is not installed"
+# A sound device whose writes fail: the sound wrapper's file plugin writes
+# into /dev/full, so every write that reaches the file ends in "no space left
+# on device". The demo keeps drawing, says nothing, and q still ends it with
+# status 0.
+source "$(dirname "$0")/sound.sh"
 command -v strace >/dev/null || fail "strace is not installed"
 work=$(mktemp -d)
 trap 'cleanup; rm -rf "$work"' EXIT
-mkdir -p "$work/home"
-cat >"$work/home/.asoundrc" <<'ASOUNDRC'
-pcm.!default {
-    type file
-    slave.pcm "null"
-    file "/dev/full"
-    format "raw"
-}
-ASOUNDRC
+sound_setup "$work"
+sed -i 's|^    file .*|    file "/dev/full"|' "$sound_home/.asoundrc"
+grep -q '"/dev/full"' "$sound_home/.asoundrc" || fail "could not point the sound file at /dev/full"
 # The device itself refuses the sound.
-head -c 176400 /dev/zero | HOME="$work/home" aplay -q -t raw -f S16_LE -r 44100 -c 1 2>"$work/aplay.err" &&
+head -c 176400 /dev/zero | HOME="$sound_home" aplay -q -t raw -f S16_LE -r 44100 -c 1 2>"$work/aplay.err" &&
   fail "the device took a second of sound without an error"
 grep -q "write error" "$work/aplay.err" || fail "the device failed otherwise: $(cat "$work/aplay.err")"
 
 xvfb_start 24
 # strace records the demo's failed writes (and nothing else) in its own file.
-HOME="$work/home" LD_PRELOAD="$aoss_lib" strace -f -qq -e trace=write -e status=failed -o "$work/failed" \
+HOME="$sound_home" LD_PRELOAD="$aoss_lib" strace -f -qq -e trace=write -e status=failed -o "$work/failed" \
   "$VORN_BIN/vorn4026" >"$work/demo.out" 2>"$work/demo.err" &
 demo_pid=$!
 xvfb_pids+=("$demo_pid")
-demo_window=""
-for _ in $(seq 1 100); do
-  demo_window=$(xdotool search --name '^VORN4026$' 2>/dev/null | head -1)
-  [ -n "$demo_window" ] && break
-  kill -0 "$demo_pid" 2>/dev/null || break
-  sleep 0.2
-done
-[ -n "$demo_window" ] || fail "with a failing sound device the window did not appear"
+demo_await_window
 sleep 3
 kill -0 "$demo_pid" 2>/dev/null || fail "with a failing sound device the demo ended"
 failed=$(grep -c 'ENOSPC' "$work/failed")
