@@ -1,9 +1,39 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test through ctest.
+# Sets up, builds and runs every test:
+#   1. Release build: unit, integration and end-to-end tests through ctest
+#      (end-to-end against Xvfb, xdotool, xprop, xwd and ALSA through the
+#      OSS wrapper);
+#   2. the same unit and integration tests, and two full cycles of the demo
+#      on the headless platform, under AddressSanitizer and
+#      UndefinedBehaviorSanitizer;
+#   3. the PNM reader and the object text parser under libFuzzer, 60 s each.
+# Exits non-zero on any failure. `./test.sh --quick` runs stage 1 only.
 set -euo pipefail
 cd "$(dirname "$0")"
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+jobs=$(nproc)
+
 scripts/deps.sh test
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release
-cmake --build build/test -j"$(nproc)"
-cd build/test
-ctest --output-on-failure -j"$(nproc)" "$@"
+
+echo "== 1. Release build and every test"
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/test -j"$jobs"
+(cd build/test && ctest --output-on-failure -j"$jobs")
+[ $quick = 1 ] && exit 0
+
+echo "== 2. Sanitizers: unit and integration tests, two full cycles headless"
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON -DVORN_BENCH=OFF >/dev/null
+cmake --build build/sanitize -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build/sanitize && ctest --output-on-failure -j"$jobs" -E '^e2e_')
+# The start-up picture and two whole cycles of the part cycle are 10944
+# frames at the default frame cost.
+build/sanitize/tools/capture/vorn4026-capture --frames 10944 --report
+
+echo "== 3. Fuzzing, 60 s a target"
+cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
+cmake --build build/fuzz -j"$jobs" --target fuzz_pnm fuzz_obj2d
+bash tests/fuzz/run.sh 60 build/fuzz
+echo "All tests passed."

@@ -10,7 +10,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps
   imagemagick libstb-dev libpng-dev libsdl2-dev libsdl2-gfx-dev
-  alsa-oss alsa-utils libasound2-plugins
+  alsa-oss alsa-utils libasound2-plugins strace
   clang libclang-rt-14-dev
 )
 
