@@ -391,18 +391,16 @@ IMG* img_from_pnm_bytes(const unsigned char* data, size_t size)
 // ---------------------------------------------------------------------------
 // Keyed blits.
 
-// Copies the w x h rectangle at (sx, sy) of the source to (dx, dy) of the
-// destination, skipping black source pixels.
-void img_blit_keyed(IMG* source, IMG* destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                    int32_t w, int32_t h)
+// Clips a blit's rectangle: the source side first, then the destination
+// side, in 64 bits so that no sum of coordinates and sizes overflows.
+bool img_clip_blit(const IMG* source, const IMG* destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                   int32_t w, int32_t h, IMG_BLIT_AREA* area)
 {
-    if (!source || !destination || !source->pixels || !destination->pixels) { img_fail(); return; }
     const int64_t sw = source->width, sh = source->height;
     const int64_t dw = destination->width, dh = destination->height;
     int64_t x = sx, y = sy, tx = dx, ty = dy, cw = w, ch = h;
-    if (tx >= dw || tx + cw < 0 || ty >= dh || ty + ch < 0) return;
-    if (x >= sw || x + cw < 0 || y >= sh || y + ch < 0) return;
-    // The source side is clipped first, then the destination side.
+    if (tx >= dw || tx + cw < 0 || ty >= dh || ty + ch < 0) return false;
+    if (x >= sw || x + cw < 0 || y >= sh || y + ch < 0) return false;
     if (x < 0) { cw += x; tx -= x; x = 0; }
     if (y < 0) { ch += y; ty -= y; y = 0; }
     if (x + cw > sw) cw = sw - x;
@@ -411,7 +409,21 @@ void img_blit_keyed(IMG* source, IMG* destination, int32_t sx, int32_t sy, int32
     if (ty < 0) { ch += ty; y -= ty; ty = 0; }
     if (tx + cw > dw) cw = dw - tx;
     if (ty + ch > dh) ch = dh - ty;
-    if (cw <= 0 || ch <= 0) return;
+    if (cw <= 0 || ch <= 0) return false;
+    *area = {x, y, tx, ty, cw, ch};
+    return true;
+}
+
+// Copies the w x h rectangle at (sx, sy) of the source to (dx, dy) of the
+// destination, skipping black source pixels.
+void img_blit_keyed(IMG* source, IMG* destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                    int32_t w, int32_t h)
+{
+    if (!source || !destination || !source->pixels || !destination->pixels) { img_fail(); return; }
+    IMG_BLIT_AREA a;
+    if (!img_clip_blit(source, destination, sx, sy, dx, dy, w, h, &a)) return;
+    const int64_t sw = source->width, dw = destination->width;
+    const int64_t x = a.sx, y = a.sy, tx = a.dx, ty = a.dy, cw = a.w, ch = a.h;
     const uint32_t* s = source->pixels + y * sw + x;
     uint32_t* d = destination->pixels + ty * dw + tx;
     for (int64_t row = 0; row < ch; row++, s += sw, d += dw) {

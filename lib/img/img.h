@@ -40,6 +40,15 @@ IMG* img_from_pnm(const unsigned char* buffer);
 IMG* img_from_pnm_bytes(const unsigned char* data, size_t size);
 
 // Blits: source first, destination second; black source pixels are skipped.
+// The rectangle a blit really touches: clipped to the source first, then to
+// the destination. img_clip_blit answers false when nothing is left.
+struct IMG_BLIT_AREA {
+    int64_t sx, sy;  // corner in the source
+    int64_t dx, dy;  // corner in the destination
+    int64_t w, h;
+};
+bool img_clip_blit(const IMG* source, const IMG* destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                   int32_t w, int32_t h, IMG_BLIT_AREA* area);
 void img_blit_keyed(IMG* source, IMG* destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                     int32_t w, int32_t h);
 void img_draw(IMG* source, IMG* destination);

@@ -538,21 +538,10 @@ void imgfx_blit_add(IMG* source, IMG* destination, int32_t sx, int32_t sy, int32
                     int32_t w, int32_t h)
 {
     if (!source || !destination || !source->pixels || !destination->pixels) { imgfx_fail(); return; }
-    const int64_t sw = source->width, sh = source->height;
-    const int64_t dw = destination->width, dh = destination->height;
-    int64_t x = sx, y = sy, u = dx, v = dy, cw = w, ch = h;
-    if (u >= dw || u + cw < 0 || v >= dh || v + ch < 0) return;
-    if (x >= sw || x + cw < 0 || y >= sh || y + ch < 0) return;
-    // Source side first, then destination side.
-    if (x < 0) { cw += x; u -= x; x = 0; }
-    if (y < 0) { ch += y; v -= y; y = 0; }
-    if (x + cw > sw) cw = sw - x;
-    if (y + ch > sh) ch = sh - y;
-    if (u < 0) { cw += u; x -= u; u = 0; }
-    if (v < 0) { ch += v; y -= v; v = 0; }
-    if (u + cw > dw) cw = dw - u;
-    if (v + ch > dh) ch = dh - v;
-    if (cw <= 0 || ch <= 0) return;
+    IMG_BLIT_AREA a;
+    if (!img_clip_blit(source, destination, sx, sy, dx, dy, w, h, &a)) return;
+    const int64_t sw = source->width, dw = destination->width;
+    const int64_t x = a.sx, y = a.sy, u = a.dx, v = a.dy, cw = a.w, ch = a.h;
     for (int64_t row = 0; row < ch; row++) {
         const uint32_t* s = source->pixels + (y + row) * sw + x;
         uint32_t* d = destination->pixels + (v + row) * dw + u;
