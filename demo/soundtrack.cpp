@@ -46,6 +46,14 @@ void fade(SAMPLE* sound, int32_t times)
     for (int32_t i = 0; i < times; i++) sound_fade_out(sound);
 }
 
+// Adds noise of the given frequency, faded `times` times, through the scratch.
+void add_faded_noise(SAMPLE* sound, int32_t frequency, int32_t times)
+{
+    sound_noise(scratch, frequency);
+    fade(scratch, times);
+    sample_add(sound, scratch);
+}
+
 // A new silent sound of `length` values, or null when memory runs out.
 SAMPLE* new_sound(int32_t length)
 {
@@ -79,12 +87,8 @@ void compose_low_hit(SAMPLE* sound, int32_t i)
     sound_sine(sound, f);
     fade(sound, 1);
     sample_shr(sound, f >> 9);
-    sound_noise(scratch, 8 * f);
-    fade(scratch, 6);
-    sample_add(sound, scratch);
-    sound_noise(scratch, 16 * f);
-    fade(scratch, 6);
-    sample_add(sound, scratch);
+    add_faded_noise(sound, 8 * f, 6);
+    add_faded_noise(sound, 16 * f, 6);
     sample_shr(sound, 2);
     sample_normalize(sound, 32767);
     fade(sound, 1);
@@ -98,12 +102,8 @@ void compose_square_hit(SAMPLE* sound, int32_t i)
     sample_add(sound, sound);
     fade(sound, 5);
     sample_shr(sound, f >> 9);
-    sound_noise(scratch, 8 * f);
-    fade(scratch, 5);
-    sample_add(sound, scratch);
-    sound_noise(scratch, 16 * f);
-    fade(scratch, 5);
-    sample_add(sound, scratch);
+    add_faded_noise(sound, 8 * f, 5);
+    add_faded_noise(sound, 16 * f, 5);
     sample_shr(sound, 2);
     sample_normalize(sound, 32767 - 100 * i);
     fade(sound, 5);
@@ -114,12 +114,8 @@ void compose_noise_hit(SAMPLE* sound)
 {
     sound_square(sound, 28160);
     fade(sound, 5);
-    sound_noise(scratch, 44100);
-    fade(scratch, 5);
-    sample_add(sound, scratch);
-    sound_noise(scratch, 22050);
-    fade(scratch, 5);
-    sample_add(sound, scratch);
+    add_faded_noise(sound, 44100, 5);
+    add_faded_noise(sound, 22050, 5);
     sample_shr(sound, 2);
     sample_normalize(sound, 8000);
     fade(sound, 5);
