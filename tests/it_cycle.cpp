@@ -4,6 +4,7 @@
 // starts with the letter rows again. Two runs of the capture tool of the
 // same length give the same frames and the same sound.
 #include "demo.h"
+#include "demo_started.h"
 
 #include "fps/fps.h"
 #include "img/img.h"
@@ -24,12 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-class DemoEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { demo::demo_startup(); }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DemoEnvironment);
 
 constexpr int32_t size = 256;
 

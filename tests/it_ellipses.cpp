@@ -2,6 +2,7 @@
 // the previous frame's slack, how many ellipses a frame draws (seen through
 // the random numbers it takes), and the statistics text.
 #include "demo.h"
+#include "demo_started.h"
 
 #include "font/font.h"
 #include "fps/fps.h"
@@ -22,12 +23,6 @@ extern int32_t filled_count;
 }  // namespace demo
 
 namespace {
-
-class DemoEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { demo::demo_startup(); }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DemoEnvironment);
 
 constexpr int64_t no_spare_time = 30000;  // virtual microseconds a frame costs
 constexpr int64_t spare_time = 1000;

@@ -2,6 +2,7 @@
 // blocks frame by frame, then the bars and the bobbing pictures in full, and
 // the text sheet's tint undone as far as saturation allows.
 #include "demo.h"
+#include "demo_started.h"
 
 #include "base/base.h"
 #include "font/font.h"
@@ -23,12 +24,6 @@ extern int32_t letters_phase;
 }  // namespace demo
 
 namespace {
-
-class DemoEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { demo::demo_startup(); }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DemoEnvironment);
 
 constexpr int32_t size = 256;
 constexpr int32_t full_detail = 256;  // the first frame without mosaic

@@ -3,6 +3,7 @@
 // its diagonal colour rows; the objects persist, so a later run opens with
 // the mesh the last run left.
 #include "demo.h"
+#include "demo_started.h"
 
 #include "base/base.h"
 #include "fps/fps.h"
@@ -17,12 +18,6 @@
 #include <vector>
 
 namespace {
-
-class DemoEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { demo::demo_startup(); }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DemoEnvironment);
 
 // The waves a set-up draws from a seed, in the order it draws them.
 struct Waves {

@@ -3,6 +3,7 @@
 // currently stands in the first slot; the look and the text sheet's tint
 // follow the seed.
 #include "demo.h"
+#include "demo_started.h"
 
 #include "base/base.h"
 #include "font/font.h"
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-class DemoEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { demo::demo_startup(); }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DemoEnvironment);
 
 // The parameters a set-up draws from a seed, in the order it draws them.
 struct Rows {

@@ -1,6 +1,7 @@
 // The stars part on the headless platform: four stars in their own colours
 // around the centre, on black trails or on white.
 #include "demo.h"
+#include "demo_started.h"
 
 #include "img/img.h"
 #include "platform/headless.h"
@@ -11,12 +12,6 @@
 #include <set>
 
 namespace {
-
-class DemoEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { demo::demo_startup(); }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DemoEnvironment);
 
 struct Seen {
     int64_t first;

@@ -2,6 +2,7 @@
 // grows, and that SPACE ends a transition whose teardown still releases
 // everything. The random sequence is steered by choosing the seed.
 #include "demo.h"
+#include "demo_started.h"
 
 #include "img/img.h"
 #include "music/music.h"
@@ -92,12 +93,6 @@ extern "C" void free(void* block)
 #endif
 
 namespace {
-
-class DemoEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { demo::demo_startup(); }
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DemoEnvironment);
 
 // Called for every frame of a transition with its index counted from the
 // transition's first frame and the drawn `frame` (before blur and glare).
