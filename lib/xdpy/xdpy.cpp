@@ -24,7 +24,6 @@ static Window root_window = 0;
 static GC graphics_context = nullptr;
 static Window window = 0;
 static XImage* window_image = nullptr;
-static XDPY* current = nullptr;
 static const char* problem = nullptr;
 
 // A lost connection cannot be recovered: say so once and end.
@@ -50,24 +49,14 @@ XDPY* xdpy_new(void)
         XSetIOErrorHandler(xdpy_on_io_error);
         XSetErrorHandler(xdpy_on_error);
     }
-    XDPY* display = static_cast<XDPY*>(std::calloc(1, sizeof(XDPY)));
-    if (!display) { xdpy_fail(); return nullptr; }
+    XDPY* display = xdpy_record_new();
+    if (!display) return nullptr;
     screen_number = DefaultScreen(connection);
     root_window = RootWindow(connection, screen_number);
     graphics_context = DefaultGC(connection, screen_number);
     XSynchronize(connection, False);
     xdpy_open_window(display, 256, 256);
-    current = display;
     return display;
-}
-
-// Frees the record; the connection and the window stay.
-void xdpy_delete(XDPY** display)
-{
-    if (!display || !*display) { xdpy_fail(); return; }
-    if (*display == current) current = nullptr;
-    std::free(*display);
-    *display = nullptr;
 }
 
 // Replaces the window by a new one of the given size.
@@ -119,6 +108,5 @@ uint32_t xdpy_window(void) { return uint32_t(window); }
 
 const char* xdpy_problem(void) { return problem; }
 
-// For XKBD and XPTR, which work on this module's connection and window.
+// For XKBD, which works on this module's connection and window.
 Display* xdpy_connection(void) { return connection; }
-XDPY* xdpy_current(void) { return current; }

@@ -22,6 +22,9 @@ void xdpy_show(XDPY* display, IMG* frame);
 
 // The record most recently made by xdpy_new, or null.
 XDPY* xdpy_current(void);
+// Makes a zero-filled record and makes it current (for the two platforms'
+// xdpy_new).
+XDPY* xdpy_record_new(void);
 // The current window's identifier, 0 while there is none.
 uint32_t xdpy_window(void);
 // A plain sentence saying why frames cannot be shown on this display (no

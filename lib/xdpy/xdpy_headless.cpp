@@ -6,31 +6,20 @@
 #include "img/img.h"
 #include "platform/headless.h"
 
-#include <cstdlib>
 
 extern const MODULE_ID xdpy_module = {"XDPY", "20261215", "VORN4026", "headless", "platform"};
 
 static void xdpy_fail(void) { base_report(false, "XDPY error"); }
 
 static uint32_t window = 0;
-static XDPY* current = nullptr;
 
 // Makes the record and a 256 x 256 window.
 XDPY* xdpy_new(void)
 {
-    XDPY* display = static_cast<XDPY*>(std::calloc(1, sizeof(XDPY)));
-    if (!display) { xdpy_fail(); return nullptr; }
+    XDPY* display = xdpy_record_new();
+    if (!display) return nullptr;
     xdpy_open_window(display, 256, 256);
-    current = display;
     return display;
-}
-
-void xdpy_delete(XDPY** display)
-{
-    if (!display || !*display) { xdpy_fail(); return; }
-    if (*display == current) current = nullptr;
-    std::free(*display);
-    *display = nullptr;
 }
 
 // Replaces the window; identifiers count up as an X server's would.
@@ -55,4 +44,3 @@ uint32_t xdpy_window(void) { return window; }
 
 const char* xdpy_problem(void) { return nullptr; }
 
-XDPY* xdpy_current(void) { return current; }
