@@ -11,6 +11,7 @@
 #include "fill/fill.h"
 #include "img/img.h"
 #include "lstar/lstar.h"
+#include "rand/rand.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -36,7 +37,7 @@ void report(benchmark::State& state, double start)
 void BM_stars_draw(benchmark::State& state)
 {
     const int32_t thickness[4] = {16, 12, 8, 4};
-    std::srand(273880913);
+    rand_seed(273880913);
     LSTAR* stars[4];
     for (LSTAR*& star : stars) star = lstar_new();
     for (LSTAR* star : stars) lstar_set_count(star, 29);

@@ -1,10 +1,11 @@
 // Outlined and filled ellipses and plain lines on a 256 x 256 picture, beside
 // SDL2_gfx drawing the very same shapes through a software renderer into a
 // 256 x 256 32-bit surface. Centres lie anywhere on the screen; outline radii
-// are rand() % 128 each, filled radii rand() & 0x3f each, as the ellipse
+// are rand_next() % 128 each, filled radii rand_next() & 0x3f each, as the ellipse
 // benchmark parts draw them. Read the ratios of items per second.
 #include "base/base.h"
 #include "img/img.h"
+#include "rand/rand.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,22 +27,22 @@ enum class Kind { outline, filled, line };
 
 std::vector<Shape> random_shapes(Kind kind)
 {
-    std::srand(kind == Kind::outline ? 1 : kind == Kind::filled ? 2 : 3);
+    rand_seed(kind == Kind::outline ? 1 : kind == Kind::filled ? 2 : 3);
     std::vector<Shape> shapes(1024);
     for (Shape& s : shapes) {
-        s.x = std::rand() % screen_width;
-        s.y = std::rand() % screen_height;
+        s.x = rand_next() % screen_width;
+        s.y = rand_next() % screen_height;
         if (kind == Kind::outline) {
-            s.a = std::rand() % 128;
-            s.b = std::rand() % 128;
+            s.a = rand_next() % 128;
+            s.b = rand_next() % 128;
         } else if (kind == Kind::filled) {
-            s.a = std::rand() & 0x3f;
-            s.b = std::rand() & 0x3f;
+            s.a = rand_next() & 0x3f;
+            s.b = rand_next() & 0x3f;
         } else {
-            s.a = std::rand() % screen_width;
-            s.b = std::rand() % screen_height;
+            s.a = rand_next() % screen_width;
+            s.b = rand_next() % screen_height;
         }
-        s.color = uint32_t(std::rand() & 0x7f7f7f) + 0x808080;
+        s.color = uint32_t(rand_next() & 0x7f7f7f) + 0x808080;
     }
     return shapes;
 }

@@ -3,6 +3,7 @@
 // frames run through whole runs of 900, so the 256 mosaic frames of each run
 // weigh in the mean as they do in the demo.
 #include "part_frames.h"
+#include "rand/rand.h"
 
 #include <cstdlib>
 
@@ -14,7 +15,7 @@ void BM_part_letters(benchmark::State& state)
 {
     PartFrames frames;
     part_frames_prepare(frames, state);
-    std::srand(1);
+    rand_seed(1);
     int64_t f = 0;
     demo::letters_setup();
     for (auto _ : state) {

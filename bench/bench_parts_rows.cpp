@@ -1,6 +1,7 @@
 // One frame of the letter rows and of the wave mesh: drawing, rate display,
 // floating letters and finishing (blur for the rows, none for the mesh).
 #include "part_frames.h"
+#include "rand/rand.h"
 
 #include <cstdlib>
 
@@ -26,7 +27,7 @@ void time_frames(benchmark::State& state, bool (*draw)(void))
 void BM_part_rows(benchmark::State& state)
 {
     if (!demo::frame) demo::demo_startup();
-    std::srand(1);
+    rand_seed(1);
     demo::rows_setup();
     time_frames(state, demo::rows_draw);
     demo::rows_teardown();
@@ -36,7 +37,7 @@ BENCHMARK(BM_part_rows)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_part_mesh(benchmark::State& state)
 {
     if (!demo::frame) demo::demo_startup();
-    std::srand(1);
+    rand_seed(1);
     demo::mesh_setup();
     time_frames(state, demo::mesh_step);
 }

@@ -8,6 +8,7 @@
 // benchmark reports the mean and the 99th percentile of its frames in
 // microseconds and the mean's share of the 20000-microsecond frame period.
 #include "part_frames.h"
+#include "rand/rand.h"
 
 #include <cstdlib>
 
@@ -29,7 +30,7 @@ void BM_part_stars(benchmark::State& state)
 {
     PartFrames frames;
     part_frames_prepare(frames, state);
-    std::srand(1);
+    rand_seed(1);
     int64_t f = 0;
     demo::stars_setup();
     for (auto _ : state) {
@@ -53,7 +54,7 @@ void BM_part_transition(benchmark::State& state)
 {
     PartFrames frames;
     part_frames_prepare(frames, state);
-    std::srand(1);
+    rand_seed(1);
     int64_t f = 0, transitions = 1;
     demo::transition_setup();
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include "fps/fps.h"
 #include "list/list.h"
 #include "music/music.h"
+#include "rand/rand.h"
 #include "sample/sample.h"
 #include "xsnd/xsnd.h"
 
@@ -39,7 +40,7 @@ void prepare_demo(void)
     if (!demo::audio) demo::audio = xsnd_new();
     if (!demo::clock) demo::clock = fps_new();
     if (!demo::music) {
-        std::srand(45429);
+        rand_seed(45429);
         demo::demo_compose_soundtrack();
         // A first arrangement blended in, as after the opening seconds.
         music_arrange(demo::music);
@@ -52,7 +53,7 @@ void BM_compose_soundtrack(benchmark::State& state)
 {
     free_music();
     for (auto _ : state) {
-        std::srand(45429);
+        rand_seed(45429);
         demo::demo_compose_soundtrack();
         benchmark::DoNotOptimize(demo::music);
         state.PauseTiming();
@@ -81,10 +82,10 @@ BENCHMARK(BM_music_frame_blend)->Unit(benchmark::kMicrosecond);
 unsigned faded_eight_seed(void)
 {
     for (unsigned seed = 1;; seed++) {
-        std::srand(seed);
-        const int choice = std::rand();
-        for (int i = 0; i < 5; i++) std::rand();
-        if (choice % 2 == 0 && std::rand() % 4 == 3) return seed;
+        rand_seed(seed);
+        const int choice = rand_next();
+        for (int i = 0; i < 5; i++) rand_next();
+        if (choice % 2 == 0 && rand_next() % 4 == 3) return seed;
     }
 }
 
@@ -95,7 +96,7 @@ void BM_music_frame_rearrange(benchmark::State& state)
     demo::clock->frames = 0;
     const unsigned seed = faded_eight_seed();
     for (auto _ : state) {
-        std::srand(seed);
+        rand_seed(seed);
         demo::demo_music_feed_varied();
         benchmark::ClobberMemory();
     }

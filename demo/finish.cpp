@@ -9,6 +9,7 @@
 #include "demo.h"
 
 #include "base/base.h"
+#include "rand/rand.h"
 
 #include "fps/fps.h"
 #include "img/img.h"
@@ -27,7 +28,7 @@ constexpr int32_t bounce_x = 176;       // left edge of the bouncing letters
 constexpr int32_t bounce_base_y = 240;  // lowest top edge of the bouncing letters
 constexpr int32_t float_x = 32;         // horizontal reference of the floating letters
 constexpr int32_t float_y = 32;         // vertical reference of the floating letters
-constexpr int32_t scatter_chance = 1;   // the scattered word shows when rand() % this is 0
+constexpr int32_t scatter_chance = 1;   // the scattered word shows when rand_next() % this is 0
 
 static constexpr int32_t word[4] = {'V', 'O', 'R', 'N'};
 
@@ -106,13 +107,13 @@ void demo_letters_bounce(void)
 // glyphs keep whatever colour they last had.
 void demo_letters_scatter(void)
 {
-    if (std::rand() % scatter_chance != 0) return;
+    if (rand_next() % scatter_chance != 0) return;
     if (!wire_font) return;
     wire_font->angle = 0;
-    wire_font->scale->x = std::rand() % 4 + 1;
-    wire_font->scale->y = std::rand() % 4 + 1;
-    wire_font->cursor->y = std::rand() % (screen_height - 16 * wire_font->scale->y + 1);
-    wire_font->cursor->x = std::rand() % (screen_width - 64 * wire_font->scale->x + 1);
+    wire_font->scale->x = rand_next() % 4 + 1;
+    wire_font->scale->y = rand_next() % 4 + 1;
+    wire_font->cursor->y = rand_next() % (screen_height - 16 * wire_font->scale->y + 1);
+    wire_font->cursor->x = rand_next() % (screen_width - 64 * wire_font->scale->x + 1);
     for (int32_t letter : word) {
         wire_font->code = letter;
         lfont_draw_char(wire_font);

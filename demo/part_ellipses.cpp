@@ -12,6 +12,7 @@
 #include "demo.h"
 
 #include "base/base.h"
+#include "rand/rand.h"
 
 #include "font/font.h"
 #include "fps/fps.h"
@@ -43,11 +44,11 @@ struct ellipse_benchmark {
 static void benchmark_draw_outlines(int32_t n)
 {
     for (int32_t i = 0; i < n; i++) {
-        const int32_t cx = std::rand() % screen_width;
-        const int32_t cy = std::rand() % screen_height;
-        const int32_t rx = std::rand() % (screen_width / 2);
-        const int32_t ry = std::rand() % (screen_height / 2);
-        const uint32_t color = uint32_t(std::rand()) & 0xFFFFFF;  // only the low three bytes are a colour
+        const int32_t cx = rand_next() % screen_width;
+        const int32_t cy = rand_next() % screen_height;
+        const int32_t rx = rand_next() % (screen_width / 2);
+        const int32_t ry = rand_next() % (screen_height / 2);
+        const uint32_t color = uint32_t(rand_next()) & 0xFFFFFF;  // only the low three bytes are a colour
         img_ellipse(frame, cx, cy, rx, ry, color);
     }
 }
@@ -56,11 +57,11 @@ static void benchmark_draw_outlines(int32_t n)
 static void benchmark_draw_filled(int32_t n)
 {
     for (int32_t i = 0; i < n; i++) {
-        const int32_t cx = std::rand() % screen_width;
-        const int32_t cy = std::rand() % screen_height;
-        const int32_t rx = std::rand() & 0x3f;
-        const int32_t ry = std::rand() & 0x3f;
-        const uint32_t color = uint32_t(sample_get(color_table, std::rand() % color_table_length));
+        const int32_t cx = rand_next() % screen_width;
+        const int32_t cy = rand_next() % screen_height;
+        const int32_t rx = rand_next() & 0x3f;
+        const int32_t ry = rand_next() & 0x3f;
+        const uint32_t color = uint32_t(sample_get(color_table, rand_next() % color_table_length));
         img_fill_ellipse(frame, cx, cy, rx, ry, color);
     }
 }
@@ -87,7 +88,7 @@ static void benchmark_put_line(int32_t y, const char* text)
 static void benchmark_setup(const ellipse_benchmark* benchmark)
 {
     running = benchmark;
-    fade_color = uint32_t(std::rand() & 0x3f) * 0x010101 + 0x404040;
+    fade_color = uint32_t(rand_next() & 0x3f) * 0x010101 + 0x404040;
     blur_on = 0;
     glare_on = 0;
     fade_on = 0;

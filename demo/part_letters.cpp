@@ -11,6 +11,7 @@
 #include "demo.h"
 
 #include "base/base.h"
+#include "rand/rand.h"
 
 #include "font/font.h"
 #include "img/img.h"
@@ -71,7 +72,7 @@ static RASTER* letters_make_raster(void)
 // benchmark drives them frame by frame.
 void letters_setup(void)
 {
-    fade_color = uint32_t(std::rand() & 0x3f) * 0x010101 + 0x404040;
+    fade_color = uint32_t(rand_next() & 0x3f) * 0x010101 + 0x404040;
     blur_on = 0;
     glare_on = 0;
     fade_on = 0;

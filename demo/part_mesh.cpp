@@ -12,6 +12,7 @@
 #include "demo.h"
 
 #include "base/base.h"
+#include "rand/rand.h"
 
 #include "fps/fps.h"
 #include "img/img.h"
@@ -59,14 +60,14 @@ void mesh_setup(void)
         for (int32_t k = 0; k < mesh_segments; k++) obj2d_add_segment(mesh_model, seg2d_new());
         mesh_shown = obj2d_clone(mesh_model);
     }
-    wave_phase1 = std::rand() & 1023;
-    wave_speed1 = (std::rand() & 0xf) + 3;
-    wave_amp1 = (std::rand() & 0xf) + 12;
-    wave_freq1 = (std::rand() & 0x1f) + 24;
-    wave_phase2 = std::rand() & 1023;
-    wave_speed2 = (std::rand() & 0x1f) + 3;
-    wave_amp2 = (std::rand() & 0xf) + 12;
-    wave_freq2 = (std::rand() & 0x1f) + 24;
+    wave_phase1 = rand_next() & 1023;
+    wave_speed1 = (rand_next() & 0xf) + 3;
+    wave_amp1 = (rand_next() & 0xf) + 12;
+    wave_freq1 = (rand_next() & 0x1f) + 24;
+    wave_phase2 = rand_next() & 1023;
+    wave_speed2 = (rand_next() & 0x1f) + 3;
+    wave_amp2 = (rand_next() & 0xf) + 12;
+    wave_freq2 = (rand_next() & 0x1f) + 24;
 }
 
 // The segments in their fixed layout: both objects must hold all of them.

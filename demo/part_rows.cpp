@@ -11,6 +11,7 @@
 #include "demo.h"
 
 #include "base/base.h"
+#include "rand/rand.h"
 
 #include "font/font.h"
 #include "img/img.h"
@@ -43,24 +44,24 @@ static int32_t scroll_speed;                     // added to scroll every frame
 // the frame benchmarks drive the part's steps one by one.
 void rows_setup(void)
 {
-    width_phase1 = std::rand() & 1023;
-    width_speed1 = (std::rand() & 0x1f) + 16;
-    width_row_step1 = (std::rand() & 0xff) + 1;
-    width_phase2 = std::rand() & 1023;
-    width_speed2 = (std::rand() & 0xf) + 16;
-    width_row_step2 = (std::rand() & 0xff) + 1;
-    height_phase = std::rand() & 1023;
-    height_speed = (std::rand() & 0x3f) + 48;
-    height_row_step = (std::rand() & 0xff) + 256;
-    color_index = std::rand() % table_length;
-    color_step = (std::rand() & 0x1f) + 241;
+    width_phase1 = rand_next() & 1023;
+    width_speed1 = (rand_next() & 0x1f) + 16;
+    width_row_step1 = (rand_next() & 0xff) + 1;
+    width_phase2 = rand_next() & 1023;
+    width_speed2 = (rand_next() & 0xf) + 16;
+    width_row_step2 = (rand_next() & 0xff) + 1;
+    height_phase = rand_next() & 1023;
+    height_speed = (rand_next() & 0x3f) + 48;
+    height_row_step = (rand_next() & 0xff) + 256;
+    color_index = rand_next() % table_length;
+    color_step = (rand_next() & 0x1f) + 241;
     scroll = 0;
-    scroll_speed = -1 - (std::rand() & 7);
+    scroll_speed = -1 - (rand_next() & 7);
 
-    fade_color = uint32_t(std::rand() & 0xf) * 0x0F0F0F + 0x101010;
+    fade_color = uint32_t(rand_next() & 0xf) * 0x0F0F0F + 0x101010;
     blur_on = 1;
     glare_on = 0;
-    if (std::rand() & 7) {
+    if (rand_next() & 7) {
         white_on = 1;
         fade_on = 0;
     } else {
@@ -77,12 +78,12 @@ void rows_setup(void)
 static void rows_draw_shapes(void)
 {
     if (!shape_font || !shape_font->glyphs || shape_font->glyphs->count <= 0) return;
-    const int32_t n = (std::rand() & 3) + 1;
+    const int32_t n = (rand_next() & 3) + 1;
     for (int32_t k = 0; k <= n; k++) {
-        shape_font->code = std::rand() % shape_font->glyphs->count;
-        shape_font->cursor->x = std::rand() % screen_width;
-        shape_font->cursor->y = std::rand() % screen_height;
-        const int32_t size = (std::rand() & 1) + 1;
+        shape_font->code = rand_next() % shape_font->glyphs->count;
+        shape_font->cursor->x = rand_next() % screen_width;
+        shape_font->cursor->y = rand_next() % screen_height;
+        const int32_t size = (rand_next() & 1) + 1;
         shape_font->scale->x = size;
         shape_font->scale->y = size;
         lfont_draw_char_random_color(shape_font);

@@ -9,6 +9,7 @@
 
 #include "lradial/lradial.h"
 #include "lstar/lstar.h"
+#include "rand/rand.h"
 
 #include <cstdlib>
 
@@ -25,10 +26,10 @@ static LSTAR* stars[star_count] = {};
 // drive the part's steps one by one.
 void stars_setup(void)
 {
-    fade_color = uint32_t(rand() & 0x1f) * 0x010101 + 0x101010;
+    fade_color = uint32_t(rand_next() & 0x1f) * 0x010101 + 0x101010;
     blur_on = 1;
     glare_on = 0;
-    if (rand() & 1) {
+    if (rand_next() & 1) {
         white_on = 1;
         fade_on = 0;
     } else {
@@ -36,11 +37,11 @@ void stars_setup(void)
         fade_on = 1;
     }
     for (LSTAR*& star : stars) star = lstar_new();
-    const int32_t n = rand() % 17 + 13;
+    const int32_t n = rand_next() % 17 + 13;
     for (LSTAR* star : stars) lstar_set_count(star, n);
     // One direction for all first rings and one for all second rings.
-    const int32_t d1 = 2 * (rand() & 1) - 1;
-    const int32_t d2 = 2 * (rand() & 1) - 1;
+    const int32_t d1 = 2 * (rand_next() & 1) - 1;
+    const int32_t d2 = 2 * (rand_next() & 1) - 1;
     for (LSTAR* star : stars) {
         if (!star) continue;
         star->first->speed *= d1;
@@ -48,7 +49,7 @@ void stars_setup(void)
     }
     // Synced rings turn together and keep the outlines rigid; otherwise the
     // two rings drift apart and the outlines twist.
-    if (rand() & 1)
+    if (rand_next() & 1)
         for (LSTAR* star : stars) lstar_sync(star);
 }
 

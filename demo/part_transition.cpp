@@ -11,6 +11,7 @@
 #include "demo.h"
 
 #include "base/base.h"
+#include "rand/rand.h"
 
 #include "fill/fill.h"
 #include "font/font.h"
@@ -40,29 +41,29 @@ static constexpr int32_t tile_count = 16;
 static constexpr uint32_t white = 0xFFFFFF;
 
 // A random light colour, each channel 0x80 to 0xFF.
-static uint32_t transition_paint_color(void) { return (uint32_t(rand()) & 0x7f7f7f) + 0x808080; }
+static uint32_t transition_paint_color(void) { return (uint32_t(rand_next()) & 0x7f7f7f) + 0x808080; }
 
 // Whites the canvas and cuts it with 5 to 36 lines from border to border.
 static void transition_draw_lines(void)
 {
     img_fill(canvas, white);
-    const int32_t n = rand() % 32 + 4;
+    const int32_t n = rand_next() % 32 + 4;
     for (int32_t i = 0; i <= n; i++) {
         int32_t x0, y0, x1, y1;
         do {
-            x0 = rand() % screen_width;
-            y0 = rand() % screen_height;
-            x1 = rand() % screen_width;
-            y1 = rand() % screen_height;
+            x0 = rand_next() % screen_width;
+            y0 = rand_next() % screen_height;
+            x1 = rand_next() % screen_width;
+            y1 = rand_next() % screen_height;
         } while (x0 == x1 || y0 == y1);
         // Each end is pushed onto one of the four edges.
-        switch (rand() & 3) {
+        switch (rand_next() & 3) {
             case 0: x0 = 0; break;
             case 1: y0 = 0; break;
             case 2: x0 = screen_width - 1; break;
             default: y0 = screen_height - 1; break;
         }
-        switch (rand() & 3) {
+        switch (rand_next() & 3) {
             case 0: x1 = 0; break;
             case 1: y1 = 0; break;
             case 2: x1 = screen_width - 1; break;
@@ -76,12 +77,12 @@ static void transition_draw_lines(void)
 static void transition_draw_ellipses(void)
 {
     img_fill(canvas, white);
-    const int32_t n = rand() % 8 + 8;
+    const int32_t n = rand_next() % 8 + 8;
     for (int32_t i = 0; i <= n; i++) {
-        const int32_t cx = rand() % screen_width;
-        const int32_t cy = rand() % screen_height;
-        const int32_t rx = rand() % screen_width + 16;
-        const int32_t ry = rand() % screen_height + 16;
+        const int32_t cx = rand_next() % screen_width;
+        const int32_t cy = rand_next() % screen_height;
+        const int32_t rx = rand_next() % screen_width + 16;
+        const int32_t ry = rand_next() % screen_height + 16;
         img_ellipse(canvas, cx, cy, rx, ry, transition_paint_color());
     }
 }
@@ -91,8 +92,8 @@ static void transition_draw_ellipses(void)
 // (back at the start when nothing was found).
 static bool transition_find_color(uint32_t v)
 {
-    found_x = rand() % screen_width;
-    found_y = rand() % screen_height;
+    found_x = rand_next() % screen_width;
+    found_y = rand_next() % screen_height;
     if (!canvas || !canvas->pixels || found_x >= canvas->width || found_y >= canvas->height) return false;
     const uint32_t* pixels = canvas->pixels;
     const int32_t width = canvas->width;
@@ -115,7 +116,7 @@ static void transition_pick_tile(void)
         img_resize(tile, tile_size, tile_size);
         transition_fill->pattern = tile;
     }
-    const int32_t t = rand() % tile_count;
+    const int32_t t = rand_next() % tile_count;
     img_blit_keyed(fill_tiles, transition_fill->pattern, 0, tile_size * t, 0, 0, tile_size, tile_size);
 }
 
@@ -154,8 +155,8 @@ static bool transition_step_ellipses(void)
 static bool transition_step_wipes(void)
 {
     if (fill_step(transition_fill)) return true;
-    const int32_t x = rand() % screen_width;
-    const int32_t y = rand() % screen_height;
+    const int32_t x = rand_next() % screen_width;
+    const int32_t y = rand_next() % screen_height;
     fill_start(transition_fill, x, y, transition_paint_color());
     return false;
 }
@@ -164,8 +165,8 @@ static bool transition_step_wipes(void)
 static bool transition_step_textured(void)
 {
     if (!lines_drawn && !ellipses_drawn) {
-        // Lines only when rand() gives exactly 0.
-        if (rand() != 0) {
+        // Lines only when rand_next() gives exactly 0.
+        if (rand_next() != 0) {
             transition_draw_ellipses();
             ellipses_drawn = true;
         } else {
@@ -210,8 +211,8 @@ bool transition_setup(void)
     lines_drawn = false;
     ellipses_drawn = false;
     going = true;
-    style = rand() % 4;
-    fade_color = uint32_t(rand() & 0x3f) * 0x010101 + 0x404040;
+    style = rand_next() % 4;
+    fade_color = uint32_t(rand_next() & 0x3f) * 0x010101 + 0x404040;
     blur_on = 1;
     glare_on = 0;
     fade_on = 0;

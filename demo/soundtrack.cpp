@@ -10,6 +10,7 @@
 #include "fps/fps.h"
 #include "list/list.h"
 #include "music/music.h"
+#include "rand/rand.h"
 #include "sample/sample.h"
 #include "sound/sound.h"
 #include "xsnd/xsnd.h"
@@ -190,7 +191,7 @@ void demo_compose_soundtrack(void)
 void demo_music_frame(void)
 {
     if (muted) return;
-    switch (std::rand() % 3) {
+    switch (rand_next() % 3) {
     case 0: demo_music_feed_steady(); break;
     case 1: demo_music_feed_varied(); break;
     default: demo_music_feed_odd(); break;
@@ -211,7 +212,7 @@ void demo_music_feed_varied(void)
     const int32_t frames = frame_number();
     const int32_t period = music_period();
     if (frames % period == 0) {
-        if (std::rand() % 2 == 1) music_arrange(music);
+        if (rand_next() % 2 == 1) music_arrange(music);
         else music_arrange_faded(music);
     } else if (frames % 8 == 0) {
         music_blend(music, period / 2);

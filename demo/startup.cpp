@@ -5,11 +5,12 @@
 // word stands in white. It stays in the window while the assets (work images,
 // fonts, fill tiles, the colour table, the letter pictures) and then the
 // soundtrack are built. From the second seed on, the random sequence depends
-// only on how often rand is called.
+// only on how often a random number is drawn.
 #include "demo.h"
 
 #include "assets/assets.h"
 #include "base/base.h"
+#include "rand/rand.h"
 
 #include "font/font.h"
 #include "img/img.h"
@@ -56,8 +57,8 @@ uint32_t demo_ring_color(int32_t scheme, int32_t ring)
 // Draws the rings and the logo into the frame and shows it.
 void demo_build_startup_picture(void)
 {
-    std::srand(45429);
-    const int32_t scheme = std::rand() % 4;
+    rand_seed(45429);
+    const int32_t scheme = rand_next() % 4;
     for (int32_t i = 0; i < ring_count; i++)
         imgfx_fill_rect(frame, i, i, screen_width - 2 * i, screen_height - 2 * i, demo_ring_color(scheme, i));
 
@@ -122,7 +123,7 @@ void demo_build_assets(void)
     work2 = img_new();
     img_resize(work2, screen_width, screen_height);
 
-    std::srand(273880913);
+    rand_seed(273880913);
 
     text_font = font_new();
     if (text_font) {

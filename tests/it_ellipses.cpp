@@ -3,6 +3,7 @@
 // the random numbers it takes), and the statistics text.
 #include "demo.h"
 #include "demo_started.h"
+#include "rand/rand.h"
 
 #include "font/font.h"
 #include "fps/fps.h"
@@ -103,15 +104,15 @@ TEST(Ellipses, FirstFrameWithoutSpareTimeDrawsTheCounterPlusTheBenchmarksExtra)
         unsigned seed = 1;
         int r[7];
         for (;; seed++) {
-            std::srand(seed);
-            for (int& v : r) v = std::rand();
+            rand_seed(seed);
+            for (int& v : r) v = rand_next();
             if (r[2] % 256 >= 64 && r[2] % 256 < 192) break;
         }
         *benchmark->count = 0;
-        std::srand(seed);
+        rand_seed(seed);
         const Shown shown = run(*benchmark, 1, no_spare_time, 0);
         EXPECT_EQ(*benchmark->count, 0) << benchmark->name;
-        EXPECT_EQ(std::rand(), r[6]) << benchmark->name << ": six numbers taken";
+        EXPECT_EQ(rand_next(), r[6]) << benchmark->name << ": six numbers taken";
         if (benchmark == &filled) {
             const uint32_t color = uint32_t(sample_get(demo::color_table, r[5] % 1536));
             EXPECT_EQ(shown.pixels[(r[2] % 256) * 256 + r[1] % 256], color);

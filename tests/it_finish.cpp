@@ -11,6 +11,7 @@
 #include "list/list.h"
 #include "obj2d/obj2d.h"
 #include "platform/headless.h"
+#include "rand/rand.h"
 #include "sample/sample.h"
 
 #include <gtest/gtest.h>
@@ -106,10 +107,10 @@ TEST_F(Finish, OverlayLettersStandAndColourByTheFrameClock)
 TEST_F(Finish, ScatteredWordTakesFiveRandomNumbersAndFitsTheScreen)
 {
     for (unsigned seed = 1; seed <= 200; seed++) {
-        std::srand(seed);
+        rand_seed(seed);
         int r[6];
-        for (int& v : r) v = std::rand();
-        std::srand(seed);
+        for (int& v : r) v = rand_next();
+        rand_seed(seed);
         demo::demo_letters_scatter();
         const int32_t sx = r[1] % 4 + 1, sy = r[2] % 4 + 1;
         const int32_t y = r[3] % (256 - 16 * sy + 1), x = r[4] % (256 - 64 * sx + 1);
@@ -119,7 +120,7 @@ TEST_F(Finish, ScatteredWordTakesFiveRandomNumbersAndFitsTheScreen)
         ASSERT_EQ(demo::wire_font->cursor->x, x + 64 * sx) << seed;  // after four letters
         ASSERT_LE(x + 64 * sx, 256);
         ASSERT_LE(y + 16 * sy, 256);
-        ASSERT_EQ(std::rand(), r[5]) << seed;
+        ASSERT_EQ(rand_next(), r[5]) << seed;
     }
     demo::wire_font->scale->x = demo::wire_font->scale->y = 1;
 }

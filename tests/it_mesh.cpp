@@ -4,6 +4,7 @@
 // the mesh the last run left.
 #include "demo.h"
 #include "demo_started.h"
+#include "rand/rand.h"
 
 #include "base/base.h"
 #include "fps/fps.h"
@@ -27,16 +28,16 @@ struct Waves {
 
 Waves waves_from_seed(unsigned seed)
 {
-    std::srand(seed);
+    rand_seed(seed);
     Waves w;
-    w.phase1 = std::rand() & 1023;
-    w.speed1 = (std::rand() & 0xf) + 3;
-    w.amp1 = (std::rand() & 0xf) + 12;
-    w.freq1 = (std::rand() & 0x1f) + 24;
-    w.phase2 = std::rand() & 1023;
-    w.speed2 = (std::rand() & 0x1f) + 3;
-    w.amp2 = (std::rand() & 0xf) + 12;
-    w.freq2 = (std::rand() & 0x1f) + 24;
+    w.phase1 = rand_next() & 1023;
+    w.speed1 = (rand_next() & 0xf) + 3;
+    w.amp1 = (rand_next() & 0xf) + 12;
+    w.freq1 = (rand_next() & 0x1f) + 24;
+    w.phase2 = rand_next() & 1023;
+    w.speed2 = (rand_next() & 0x1f) + 3;
+    w.amp2 = (rand_next() & 0xf) + 12;
+    w.freq2 = (rand_next() & 0x1f) + 24;
     return w;
 }
 
@@ -102,7 +103,7 @@ TEST(Mesh, LatticeLayoutColoursAndPersistence)
         Seen seen{headless_frame_count(), {}, {}};
         headless_set_frame_sink(seen_sink, &seen);
         headless_push_key(seen.first + run_frames[run] - 1, ' ');  // due once that frame is shown
-        std::srand(seeds[run]);
+        rand_seed(seeds[run]);
         demo::demo_part_mesh();
         headless_set_frame_sink(nullptr, nullptr);
         ASSERT_EQ(int32_t(seen.frames.size()), run_frames[run]);

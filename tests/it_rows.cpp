@@ -4,6 +4,7 @@
 // follow the seed.
 #include "demo.h"
 #include "demo_started.h"
+#include "rand/rand.h"
 
 #include "base/base.h"
 #include "font/font.h"
@@ -33,22 +34,22 @@ struct Rows {
 
 Rows rows_from_seed(unsigned seed)
 {
-    std::srand(seed);
+    rand_seed(seed);
     Rows r;
-    r.width_phase1 = std::rand() & 1023;
-    r.width_speed1 = (std::rand() & 0x1f) + 16;
-    r.width_step1 = (std::rand() & 0xff) + 1;
-    r.width_phase2 = std::rand() & 1023;
-    r.width_speed2 = (std::rand() & 0xf) + 16;
-    r.width_step2 = (std::rand() & 0xff) + 1;
-    r.height_phase = std::rand() & 1023;
-    r.height_speed = (std::rand() & 0x3f) + 48;
-    r.height_step = (std::rand() & 0xff) + 256;
-    r.color = std::rand() % 1536;
-    r.color_step = (std::rand() & 0x1f) + 241;
-    r.scroll_speed = -1 - (std::rand() & 7);
-    r.fade_color = uint32_t(std::rand() & 0xf) * 0x0F0F0F + 0x101010;
-    r.white = (std::rand() & 7) != 0;
+    r.width_phase1 = rand_next() & 1023;
+    r.width_speed1 = (rand_next() & 0x1f) + 16;
+    r.width_step1 = (rand_next() & 0xff) + 1;
+    r.width_phase2 = rand_next() & 1023;
+    r.width_speed2 = (rand_next() & 0xf) + 16;
+    r.width_step2 = (rand_next() & 0xff) + 1;
+    r.height_phase = rand_next() & 1023;
+    r.height_speed = (rand_next() & 0x3f) + 48;
+    r.height_step = (rand_next() & 0xff) + 256;
+    r.color = rand_next() % 1536;
+    r.color_step = (rand_next() & 0x1f) + 241;
+    r.scroll_speed = -1 - (rand_next() & 7);
+    r.fade_color = uint32_t(rand_next() & 0xf) * 0x0F0F0F + 0x101010;
+    r.white = (rand_next() & 7) != 0;
     return r;
 }
 
@@ -141,7 +142,7 @@ TEST(Rows, ScrollHandsOverWithoutASeam)
         Seen seen{headless_frame_count(), {}, {}};
         headless_set_frame_sink(seen_sink, &seen);
         headless_push_key(seen.first + frames - 1, ' ');  // due once that frame is shown
-        std::srand(seed);
+        rand_seed(seed);
         demo::demo_part_rows();
         headless_set_frame_sink(nullptr, nullptr);
         ASSERT_EQ(int32_t(seen.frames.size()), frames);

@@ -7,6 +7,7 @@
 #include "list/list.h"
 #include "music/music.h"
 #include "platform/headless.h"
+#include "rand/rand.h"
 #include "sample/sample.h"
 #include "xsnd/xsnd.h"
 
@@ -40,12 +41,12 @@ int32_t magnitude(SAMPLE* s)
 // Draws taken by `step`, counted by replaying the sequence from `seed`.
 int32_t draws_taken(unsigned seed, void (*step)(void))
 {
-    std::srand(seed);
+    rand_seed(seed);
     step();
-    const int32_t next = std::rand();
-    std::srand(seed);
+    const int32_t next = rand_next();
+    rand_seed(seed);
     for (int32_t n = 0; n < 64; n++)
-        if (std::rand() == next) return n;
+        if (rand_next() == next) return n;
     return -1;
 }
 
@@ -56,7 +57,7 @@ protected:
         headless_set_sound_sink(keep_block, nullptr);
         demo::audio = xsnd_new();
         demo::clock = fps_new();
-        std::srand(45429);
+        rand_seed(45429);
         demo::demo_compose_soundtrack();
     }
     void SetUp() override
@@ -99,7 +100,7 @@ TEST_F(Soundtrack, ComposesTheNinetySixSoundsInTheirOrder)
 TEST_F(Soundtrack, ComposingAgainFromTheSameSeedGivesTheSameSounds)
 {
     MUSIC* first = demo::music;
-    std::srand(45429);
+    rand_seed(45429);
     demo::demo_compose_soundtrack();
     ASSERT_EQ(demo::music->sounds->count, 96);
     for (int32_t i = 0; i < 96; i++)
@@ -173,10 +174,10 @@ TEST_F(Soundtrack, TheStyleIsDrawnAnewEveryFrame)
     demo::clock->frames = 1;
     int32_t steady = 0, other = 0;
     for (unsigned seed = 1; seed <= 24; seed++) {
-        std::srand(seed);
-        const bool expect_steady = std::rand() % 3 == 0;
+        rand_seed(seed);
+        const bool expect_steady = rand_next() % 3 == 0;
         const std::vector<int32_t> before = values(demo::music->output);
-        std::srand(seed);
+        rand_seed(seed);
         demo::demo_music_frame();
         EXPECT_EQ(values(demo::music->output) != before, expect_steady) << seed;
         (expect_steady ? steady : other)++;

@@ -2,6 +2,7 @@
 // around the centre, on black trails or on white.
 #include "demo.h"
 #include "demo_started.h"
+#include "rand/rand.h"
 
 #include "img/img.h"
 #include "platform/headless.h"
@@ -35,24 +36,24 @@ TEST(Stars, FourStarsInTheirRingColoursOnTheRunsBackground)
     for (const uint32_t background : {0xFFFFFFu, 0x000000u}) {
         unsigned seed = 1;
         for (;; seed++) {
-            std::srand(seed);
-            std::rand();
-            if (uint32_t(std::rand() & 1) == (background ? 1u : 0u)) break;
+            rand_seed(seed);
+            rand_next();
+            if (uint32_t(rand_next() & 1) == (background ? 1u : 0u)) break;
         }
-        std::srand(seed);
-        std::rand();
-        std::rand();
+        rand_seed(seed);
+        rand_next();
+        rand_next();
         uint32_t ring_colors[8];
         for (uint32_t& color : ring_colors) {
-            std::rand();
-            std::rand();
-            color = (uint32_t(std::rand()) & 0x7f7f7f) + 0x808080;
+            rand_next();
+            rand_next();
+            color = (uint32_t(rand_next()) & 0x7f7f7f) + 0x808080;
         }
 
         Seen seen{headless_frame_count(), {}, 1};
         headless_set_frame_sink(seen_sink, &seen);
         headless_push_key(seen.first + 1, ' ');
-        std::srand(seed);
+        rand_seed(seed);
         demo::demo_part_stars();
         headless_set_frame_sink(nullptr, nullptr);
 

@@ -11,6 +11,7 @@
 #include "list/list.h"
 #include "obj2d/obj2d.h"
 #include "platform/headless.h"
+#include "rand/rand.h"
 #include "sample/sample.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +63,8 @@ TEST_F(Startup, RingColoursFollowTheirSchemes)
 TEST_F(Startup, PictureShowsTheSeedsRingsAndTheWhiteWord)
 {
     ASSERT_EQ(shown_startup.size(), size_t(screen_width) * screen_height);
-    std::srand(45429);
-    const int32_t scheme = std::rand() % 4;
+    rand_seed(45429);
+    const int32_t scheme = rand_next() % 4;
     for (int32_t i = 0; i < 64; i++) {
         const uint32_t ring = demo::demo_ring_color(scheme, i) & 0xFFFFFF;
         EXPECT_EQ(shown_at(i, 128), ring) << "ring " << i;

@@ -3,6 +3,7 @@
 // everything. The random sequence is steered by choosing the seed.
 #include "demo.h"
 #include "demo_started.h"
+#include "rand/rand.h"
 
 #include "img/img.h"
 #include "music/music.h"
@@ -116,7 +117,7 @@ int64_t run_transition(unsigned seed, FrameCheck check, int64_t space_at = -1)
     Run run{headless_frame_count(), std::move(check)};
     headless_set_frame_sink(run_sink, &run);
     if (space_at >= 0) headless_push_key(run.first + space_at, ' ');
-    std::srand(seed);
+    rand_seed(seed);
     demo::demo_transition();
     headless_set_frame_sink(nullptr, nullptr);
     return headless_frame_count() - run.first;
@@ -126,8 +127,8 @@ int64_t run_transition(unsigned seed, FrameCheck check, int64_t space_at = -1)
 unsigned seed_for_style(int32_t style, const std::function<bool()>& more = [] { return true; })
 {
     for (unsigned seed = 1;; seed++) {
-        std::srand(seed);
-        if (std::rand() % 4 == style && more()) return seed;
+        rand_seed(seed);
+        if (rand_next() % 4 == style && more()) return seed;
     }
 }
 
@@ -175,9 +176,9 @@ TEST(Transition, WipeGrowsAsADiamondAndEndsWithItsSteps)
     };
     for (const Case c : {Case{128, 128, 9, 0, 0}, Case{0, 255, 16, 255, 0}}) {
         const unsigned seed = seed_for_style(1, [&] {
-            std::rand();  // the fade's grey
-            const int32_t x = std::rand() % 256;
-            return x == c.x && std::rand() % 256 == c.y;
+            rand_next();  // the fade's grey
+            const int32_t x = rand_next() % 256;
+            return x == c.x && rand_next() % 256 == c.y;
         });
         uint32_t paint = 0;
         run_transition(

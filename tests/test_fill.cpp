@@ -3,6 +3,7 @@
 #include "array/array.h"
 #include "fill/fill.h"
 #include "img/img.h"
+#include "rand/rand.h"
 
 #include <gtest/gtest.h>
 
@@ -129,10 +130,10 @@ TEST(Fill, StepsMatchThePlainFillPointForPoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.x << "," << c.y << " pattern " << c.patterned);
         // Scattered walls and black specks over white, the same for both fills.
-        std::srand(77);
+        rand_seed(77);
         IMG* fast_img = plain(40, 32, white);
         for (int32_t i = 0; i < 40 * 32; i++) {
-            int r = std::rand() % 8;
+            int r = rand_next() % 8;
             fast_img->pixels[i] = r == 0 ? wall : r == 1 ? 0 : white;
         }
         IMG* slow_img = plain(40, 32, 0);

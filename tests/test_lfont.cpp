@@ -3,6 +3,7 @@
 #include "img/img.h"
 #include "lfont/lfont.h"
 #include "obj2d/obj2d.h"
+#include "rand/rand.h"
 
 #include <gtest/gtest.h>
 
@@ -106,16 +107,16 @@ TEST_F(LfontTest, CodesWithoutAGlyphDrawNothingAndKeepTheCursor)
 {
     const int32_t codes[] = {-1, INT32_MIN, glyph_count, 1000, empty_entry};
     place(40, 8);
-    srand(5);
-    int first = rand();
-    srand(5);
+    rand_seed(5);
+    int first = rand_next();
+    rand_seed(5);
     for (int32_t code : codes) {
         font->code = code;
         lfont_draw_char(font);
         lfont_draw_char_random_color(font);
         EXPECT_EQ(font->cursor->x, 40) << code;
     }
-    EXPECT_EQ(rand(), first);  // no random number was drawn
+    EXPECT_EQ(rand_next(), first);  // no random number was drawn
     EXPECT_EQ(lit(), 0);
 
     font->code = no_segments;  // nothing to draw, but the cursor moves
@@ -173,9 +174,9 @@ TEST_F(LfontTest, ColoursStayInTheGlyphs)
         ASSERT_EQ(a->color, 0xff0000u) << code;
     }
 
-    srand(11);
-    uint32_t want = (uint32_t(rand()) & 0x7f7f7f) | 0x808080;
-    srand(11);
+    rand_seed(11);
+    uint32_t want = (uint32_t(rand_next()) & 0x7f7f7f) | 0x808080;
+    rand_seed(11);
     font->code = 'B';
     lfont_draw_char_random_color(font);
     EXPECT_EQ(img_get_pixel(image, 0, 0), want);

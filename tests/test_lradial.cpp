@@ -1,5 +1,6 @@
 // The rings of the line stars: random set-up, spacing and masked turning.
 #include "lradial/lradial.h"
+#include "rand/rand.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,9 @@ namespace {
 
 TEST(Lradial, NewDrawsSpeedRadiusColourInThatOrder)
 {
-    std::srand(1234);
-    int r0 = std::rand(), r1 = std::rand(), r2 = std::rand();
-    std::srand(1234);
+    rand_seed(1234);
+    int r0 = rand_next(), r1 = rand_next(), r2 = rand_next();
+    rand_seed(1234);
     LRADIAL* radial = lradial_new();
     ASSERT_NE(radial, nullptr);
     EXPECT_EQ(radial->speed, (r0 & 0x7ffff) + 0x8000);
@@ -40,7 +41,7 @@ TEST(Lradial, SetCountSpacesTheDirectionsAndRefusesNoneOrNegative)
         {-4, 16, 0x400000},
     };
     for (const Case& c : cases) {
-        std::srand(1);
+        rand_seed(1);
         LRADIAL* radial = lradial_new();
         lradial_set_count(radial, c.n);
         EXPECT_EQ(radial->count, c.count) << c.n;

@@ -4,6 +4,7 @@
 #include "imgfx/imgfx.h"
 #include "lradial/lradial.h"
 #include "lstar/lstar.h"
+#include "rand/rand.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,13 @@ namespace {
 
 TEST(Lstar, NewHasTwoRandomRingsOfEightPointsHalfAStepApart)
 {
-    std::srand(99);
+    rand_seed(99);
     int r[7];
-    for (int& v : r) v = std::rand();
-    std::srand(99);
+    for (int& v : r) v = rand_next();
+    rand_seed(99);
     LSTAR* star = lstar_new();
     ASSERT_NE(star, nullptr);
-    EXPECT_EQ(std::rand(), r[6]);  // six draws, none after the rings
+    EXPECT_EQ(rand_next(), r[6]);  // six draws, none after the rings
     EXPECT_EQ(star->centre_x, 128);
     EXPECT_EQ(star->centre_y, 128);
     const LRADIAL* rings[2] = {star->first, star->second};

@@ -3,6 +3,7 @@
 // in order, and the blend against its multiply-add-divide form.
 #include "list/list.h"
 #include "music/music.h"
+#include "rand/rand.h"
 #include "sample/sample.h"
 #include "sound/sound.h"
 
@@ -30,9 +31,9 @@ struct Draws {
 
 Draws draws_for(unsigned seed)
 {
-    std::srand(seed);
+    rand_seed(seed);
     Draws d;
-    for (int32_t& r : d.r) r = std::rand();
+    for (int32_t& r : d.r) r = rand_next();
     return d;
 }
 
@@ -120,10 +121,10 @@ TEST(Music, ArrangementsLayTheirCopiesWhereTheDrawsSay)
             for (int n = 0; n < 2; n++) {
                 seed = seed_for_c(c, seed + 1);
                 const Draws d = draws_for(seed);
-                const int32_t seventh = std::rand();
-                std::srand(seed);
+                const int32_t seventh = rand_next();
+                rand_seed(seed);
                 arrange[style](music);
-                EXPECT_EQ(std::rand(), seventh) << "exactly six draws";
+                EXPECT_EQ(rand_next(), seventh) << "exactly six draws";
                 ASSERT_NE(music->arrangement, nullptr);
                 ASSERT_EQ(music->arrangement->length, L);
                 EXPECT_EQ(impulses_of(music->arrangement), expected_impulses(style, d, levels))
@@ -141,12 +142,12 @@ TEST(Music, ArrangementFollowsTheLoopAndEmptySetStaysSilent)
     SAMPLE* sound = make(1, 4000);
     // Without sounds: the arrangement is made, cleared and stays silent,
     // and the six draws are still taken.
-    std::srand(5);
-    for (int i = 0; i < 6; i++) std::rand();
-    const int32_t seventh = std::rand();
-    std::srand(5);
+    rand_seed(5);
+    for (int i = 0; i < 6; i++) rand_next();
+    const int32_t seventh = rand_next();
+    rand_seed(5);
     music_arrange(music);
-    EXPECT_EQ(std::rand(), seventh);
+    EXPECT_EQ(rand_next(), seventh);
     ASSERT_NE(music->arrangement, nullptr);
     EXPECT_TRUE(impulses_of(music->arrangement).empty());
     // A loop of another length gets an arrangement of that length.
@@ -170,11 +171,11 @@ TEST(Music, BlendIsMultiplyAddDivide)
     EXPECT_EQ(music->output->values[0], 77);
 
     music->arrangement = make(L);
-    std::srand(3);
+    rand_seed(3);
     for (int32_t i = 0; i < L; i++) {
         // Wide values, so that the product and the sum wrap.
-        music->output->values[i] = int32_t(uint32_t(std::rand()) * 2654435761u);
-        music->arrangement->values[i] = int32_t(uint32_t(std::rand()) * 40503u);
+        music->output->values[i] = int32_t(uint32_t(rand_next()) * 2654435761u);
+        music->arrangement->values[i] = int32_t(uint32_t(rand_next()) * 40503u);
     }
     music->output->values[0] = -101;
     music->arrangement->values[0] = 0;

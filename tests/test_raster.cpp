@@ -3,6 +3,7 @@
 #include "raster/raster.h"
 
 #include "img/img.h"
+#include "rand/rand.h"
 
 #include "support.h"
 
@@ -38,9 +39,9 @@ RASTER* raster_of(std::vector<uint32_t> colors, int32_t position, int32_t speed)
 
 TEST(Raster, NewIsBlackWithASpeedFromTheSharedGenerator)
 {
-    std::srand(77);
-    const int32_t expect_speed = std::rand() % 0xFFFFF + 0x10000;
-    std::srand(77);
+    rand_seed(77);
+    const int32_t expect_speed = rand_next() % 0xFFFFF + 0x10000;
+    rand_seed(77);
     RASTER* raster = raster_new();
     ASSERT_NE(raster, nullptr);
     EXPECT_EQ(raster->count, 256);

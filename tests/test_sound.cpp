@@ -2,6 +2,7 @@
 // wave's periods and kept tail, noise drawn from the last index down, and
 // the fade that must equal the ramp drawn with sample_line.
 #include "sample/sample.h"
+#include "rand/rand.h"
 #include "sound/sound.h"
 
 #include <gtest/gtest.h>
@@ -111,12 +112,12 @@ TEST(Noise, LevelsAreDrawnFromTheLastIndexDown)
     for (Case c : {Case{22050, 2}, Case{44100, 1}, Case{11025, 4}}) {
         const int32_t length = 41;
         SAMPLE* s = make(length);
-        std::srand(99);
+        rand_seed(99);
         sound_noise(s, c.rate);
-        const int32_t next_draw = std::rand();
-        std::srand(99);
+        const int32_t next_draw = rand_next();
+        rand_seed(99);
         std::vector<int32_t> levels;
-        for (int32_t i = 0; i < length + 1; i++) levels.push_back((std::rand() & 0xffff) - 32768);
+        for (int32_t i = 0; i < length + 1; i++) levels.push_back((rand_next() & 0xffff) - 32768);
         // The first level lasts until acc first drops below 0: one value at
         // 22050, none at 44100 (drawn, then replaced at once).
         const int32_t first = 22050 / c.rate;
@@ -128,9 +129,9 @@ TEST(Noise, LevelsAreDrawnFromTheLastIndexDown)
             drawn = level + 1;
         }
         // Nothing more was drawn than the levels used.
-        std::srand(99);
-        for (int32_t i = 0; i < drawn; i++) std::rand();
-        EXPECT_EQ(std::rand(), next_draw) << c.rate;
+        rand_seed(99);
+        for (int32_t i = 0; i < drawn; i++) rand_next();
+        EXPECT_EQ(rand_next(), next_draw) << c.rate;
         sample_delete(&s);
     }
 }
@@ -147,10 +148,10 @@ void reference_fade(SAMPLE* s)
 
 TEST(FadeOut, EqualsTheRampDrawnBySampleLine)
 {
-    std::srand(7);
+    rand_seed(7);
     for (int32_t length : {1, 2, 5, 4410, 11025, 22050, 32767, 32768, 32769, 44100, 132300}) {
         SAMPLE* a = make(length);
-        for (int32_t i = 0; i < length; i++) a->values[i] = (std::rand() & 0x1ffff) - 65536;
+        for (int32_t i = 0; i < length; i++) a->values[i] = (rand_next() & 0x1ffff) - 65536;
         SAMPLE* b = make(length);
         for (int32_t i = 0; i < length; i++) b->values[i] = a->values[i];
         for (int pass = 0; pass < 3; pass++) {

@@ -3,6 +3,7 @@
 
 #include "base/base.h"
 #include "obj2d/obj2d.h"
+#include "rand/rand.h"
 
 #include <cstdlib>
 
@@ -75,7 +76,7 @@ void lfont_draw_char_random_color(LFONT* font)
     if (!lfont_ok(font)) { lfont_fail(); return; }
     OBJ2D* glyph = lfont_glyph(font);
     if (!glyph || !glyph->scale || !glyph->position) { lfont_fail(); return; }
-    obj2d_set_color(glyph, (uint32_t(std::rand()) & 0x7f7f7fu) | 0x808080u);
+    obj2d_set_color(glyph, (uint32_t(rand_next()) & 0x7f7f7fu) | 0x808080u);
     lfont_place_and_draw(font, glyph);
 }
 

@@ -29,7 +29,7 @@ struct LFONT {
 LFONT* lfont_new(void);
 void lfont_delete(LFONT** font);                 // leaves glyphs and target alone
 void lfont_draw_char(LFONT* font);
-void lfont_draw_char_random_color(LFONT* font);  // a light colour from rand()
+void lfont_draw_char_random_color(LFONT* font);  // a light colour from rand_next()
 void lfont_set_color(LFONT* font, uint32_t color);
 void lfont_draw_hex8(LFONT* font, uint8_t value);    // upper-case digits, high first
 void lfont_draw_hex16(LFONT* font, uint16_t value);

@@ -5,6 +5,7 @@
 #include "lradial/lradial.h"
 
 #include "base/base.h"
+#include "rand/rand.h"
 
 #include <cstdlib>
 
@@ -17,9 +18,9 @@ LRADIAL* lradial_new(void)
 {
     LRADIAL* radial = static_cast<LRADIAL*>(std::calloc(1, sizeof(LRADIAL)));
     if (!radial) { lradial_fail(); return nullptr; }
-    radial->speed = (std::rand() & 0x7ffff) + 0x8000;
-    radial->radius = std::rand() % 128 + 32;
-    radial->color = uint32_t(std::rand() & 0x7f7f7f) + 0x808080;
+    radial->speed = (rand_next() & 0x7ffff) + 0x8000;
+    radial->radius = rand_next() % 128 + 32;
+    radial->color = uint32_t(rand_next() & 0x7f7f7f) + 0x808080;
     lradial_set_count(radial, 16);
     return radial;
 }

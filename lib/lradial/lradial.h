@@ -27,7 +27,7 @@ struct LRADIAL {
     int32_t radius;  // distance of the ring's points from the centre
 };
 
-// Random speed, radius and colour (three rand() calls in that order), 16 directions.
+// Random speed, radius and colour (three rand_next() calls in that order), 16 directions.
 LRADIAL* lradial_new(void);
 void lradial_delete(LRADIAL** radial);
 // count = n, step = a full turn / n (truncating); n <= 0 fails.

@@ -8,6 +8,7 @@
 
 #include "base/base.h"
 #include "list/list.h"
+#include "rand/rand.h"
 #include "sample/sample.h"
 #include "sound/sound.h"
 
@@ -86,12 +87,12 @@ static void music_arrange_style(MUSIC* music, music_style style)
     const int32_t length = arrangement->length;
 
     // Six draws, always all six and in this order.
-    const int32_t r1 = std::rand();
-    const int32_t r2 = std::rand();
-    const int32_t r3 = std::rand();
-    const int32_t r4 = std::rand();
-    const int32_t r5 = std::rand();
-    const int32_t r6 = std::rand();
+    const int32_t r1 = rand_next();
+    const int32_t r2 = rand_next();
+    const int32_t r3 = rand_next();
+    const int32_t r4 = rand_next();
+    const int32_t r5 = rand_next();
+    const int32_t r6 = rand_next();
     const int32_t offset = (r2 % 2) * (length >> 1) + (r3 % 2) * (length >> 2) + (r4 % 2) * (length >> 4) +
                            (r5 % 2) * (length >> 3);
     const int32_t c = r6 % 4;

@@ -5,6 +5,7 @@
 
 #include "base/base.h"
 #include "img/img.h"
+#include "rand/rand.h"
 
 #include <cstdlib>
 
@@ -26,7 +27,7 @@ RASTER* raster_new(void)
     raster->colors = static_cast<uint32_t*>(std::calloc(256, sizeof(uint32_t)));
     if (!raster->colors) { std::free(raster); raster_fail(); return nullptr; }
     raster->count = 256;
-    raster->speed = std::rand() % 0xFFFFF + 0x10000;
+    raster->speed = rand_next() % 0xFFFFF + 0x10000;
     return raster;
 }
 

@@ -7,9 +7,9 @@
 #include "sound/sound.h"
 
 #include "base/base.h"
+#include "rand/rand.h"
 #include "sample/sample.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <numbers>
 
@@ -26,6 +26,19 @@ static SAMPLE* sine_table = nullptr;
 
 static bool sound_ok(const SAMPLE* s) { return s && s->values; }
 
+// Sine of x in [0, pi / 2] from its Taylor series to the x^27 term, in plain
+// double additions and multiplications. Every platform rounds those alike,
+// whatever its maths library's sin does, so the table is the same bit for
+// bit everywhere; on the quarter wave it truncates to what sin gives.
+static double sound_quarter_sin(double x)
+{
+    // x (1 - x^2 / (2 3) (1 - x^2 / (4 5) (1 - ...))), from the innermost term out.
+    const double x2 = x * x;
+    double sum = 1.0;
+    for (int n = 26; n >= 2; n -= 2) sum = 1.0 - x2 / double(n * (n + 1)) * sum;
+    return x * sum;
+}
+
 // Builds the table by quarter-wave symmetry from single-precision pi / 2, so
 // that the quarter points and the mirrored halves match exactly.
 static bool sound_make_table(void)
@@ -38,7 +51,7 @@ static bool sound_make_table(void)
     const double h = double(float(std::numbers::pi / 2));
     int32_t* t = table->values;
     for (int32_t i = 0; i <= 11025; i++) {
-        int32_t v = int32_t(std::sin(double(i) * h / 11025.0) * 32767.0);
+        int32_t v = int32_t(sound_quarter_sin(double(i) * h / 11025.0) * 32767.0);
         t[i] = v;
         t[22050 - i] = v;
         t[22050 + i] = -v;
@@ -111,7 +124,7 @@ void sound_square(SAMPLE* sample, int32_t frequency)
 }
 
 // A random level, uniform over -32768 .. 32767.
-static int32_t sound_level(void) { return (std::rand() & 0xffff) - 32768; }
+static int32_t sound_level(void) { return (rand_next() & 0xffff) - 32768; }
 
 // Fills every value with stepped noise, drawn from the last index down.
 void sound_noise(SAMPLE* sample, int32_t rate)
