@@ -1,6 +1,7 @@
 // Frame pacing on the headless platform's virtual clock, where a sleep moves
 // the clock forward by exactly what was asked.
 #include "fps/fps.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -63,16 +64,59 @@ TEST(Fps, CountsEveryFrameAndStartsWithNothingAchieved)
     EXPECT_EQ(fps, nullptr);
 }
 
-TEST(Fps, DurationUsesTheLowHalvesOfTheStamps)
+struct JumpCase {
+    const char* what;
+    int64_t jump;        // the clock's jump in the middle of a 15000-microsecond frame
+    bool to_wrap;        // start the frame 256 microseconds before the stamps' low halves wrap
+    int64_t duration;    // expected
+    int32_t slack;       // expected
+    int64_t slept;       // expected
+};
+
+// A stop or a clock step during a frame never makes the pacing sleep more
+// than one period, and the frame after it is paced as if nothing happened.
+TEST(Fps, AClockJumpDuringAFrameNeverSleepsMoreThanAPeriod)
 {
-    FPS* fps = fps_new();
-    fps->start = (int64_t(5) << 32) + 0xFFFFFF00;
-    fps->end = 0;
-    // Across a 32-bit wrap of the clock the duration stays small and positive.
-    fps_stop(fps);
-    int64_t end = fps->end;
-    EXPECT_EQ(fps->duration, int64_t(int32_t(uint32_t(end) - 0xFFFFFF00u)));
-    fps_delete(&fps);
+    const int64_t forty_minutes = 40 * 60 * int64_t(1000000);
+    const JumpCase cases[] = {
+        {"across a wrap of the low halves", 0, true, 15000, 5000, 5000},
+        {"a stop of 10 minutes", 600000000, false, 600015000, 20000 - 600015000, 0},
+        {"a stop of 40 minutes", forty_minutes, false, INT32_MAX, 20000 - INT32_MAX, 0},
+        {"a 40-minute stop across a wrap", forty_minutes, true, INT32_MAX, 20000 - INT32_MAX, 0},
+        {"a clock stepped back 10 s", -10000000, false, 15000 - 10000000, 20000, 20000},
+    };
+    for (const JumpCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FPS* fps = fps_new();
+        ASSERT_NE(fps, nullptr);
+        fps->target = 50;
+        if (c.to_wrap) {
+            const int64_t now = platform_now_us();
+            headless_jump_clock((((now >> 32) + 1) << 32) - 256 - now);
+        }
+        fps_start(fps);
+        platform_sleep_us(5000);
+        headless_jump_clock(c.jump);
+        platform_sleep_us(10000);
+        fps_stop(fps);
+        EXPECT_EQ(fps->duration, c.duration);
+        int64_t before = platform_now_us();
+        fps_wait(fps);
+        EXPECT_EQ(fps->slack, c.slack);
+        EXPECT_EQ(platform_now_us() - before, c.slept);
+        EXPECT_EQ(fps->achieved, c.slept > 0 ? 50 : 0);
+
+        fps_start(fps);
+        platform_sleep_us(15000);
+        fps_stop(fps);
+        before = platform_now_us();
+        fps_wait(fps);
+        EXPECT_EQ(fps->duration, 15000);
+        EXPECT_EQ(fps->slack, 5000);
+        EXPECT_EQ(platform_now_us() - before, 5000);
+        EXPECT_EQ(fps->frames, 2);
+        fps_delete(&fps);
+    }
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ int64_t headless_frame_count(void);
 int64_t headless_show_count(void);
 // The virtual clock in microseconds.
 int64_t headless_now_us(void);
+// Moves the virtual clock by `microseconds`, forward or back, as a stopped
+// process or a stepped clock would see it.
+void headless_jump_clock(int64_t microseconds);
 
 // Used by the headless platform sources among themselves.
 void headless_present(const IMG* frame);

@@ -1,15 +1,17 @@
-// PLATFORM: the real machine: gettimeofday, usleep, sleep and system.
+// PLATFORM: the real machine: the monotonic clock, usleep, sleep and system.
 #include "platform/platform.h"
 
 #include <cstdlib>
-#include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
+// Pacing reads the monotonic clock: setting the wall clock, or a time
+// server stepping it, must not stretch or shorten a frame.
 int64_t platform_now_us(void)
 {
-    struct timeval now;
-    gettimeofday(&now, nullptr);
-    return int64_t(now.tv_sec) * 1000000 + now.tv_usec;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 void platform_sleep_us(int64_t microseconds)

@@ -1,13 +1,14 @@
 // PLATFORM: the seam between the program and the machine it runs on.
 //
-// The wall clock, the sleeps and the one shell command of start-up. Two
+// The pacing clock, the sleeps and the one shell command of start-up. Two
 // implementations share this header: platform.cpp (the real machine) and
 // platform_headless.cpp (a virtual clock that advances instead of sleeping,
 // runs no command, and keeps each presented frame in memory).
 #pragma once
 #include <cstdint>
 
-// Microseconds since the epoch.
+// Microseconds on a steady clock that never steps back (its zero is
+// arbitrary: only differences mean anything).
 int64_t platform_now_us(void);
 // Sleeps the given microseconds (headless: advances the virtual clock).
 void platform_sleep_us(int64_t microseconds);

@@ -73,6 +73,8 @@ int64_t headless_show_count(void) { return shows; }
 
 int64_t headless_now_us(void) { return virtual_now; }
 
+void headless_jump_clock(int64_t microseconds) { virtual_now += microseconds; }
+
 // A presentation: frames go to the sink and cost their virtual time.
 void headless_present(const IMG* frame)
 {
