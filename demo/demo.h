@@ -74,6 +74,8 @@ void demo_frame_loop(int32_t budget, demo_draw_step draw, demo_overlay overlay, 
 // Start-up picture and assets.
 void demo_build_startup_picture(void);
 void demo_build_assets(void);
+// Whether start-up made every asset whole (false when memory ran out).
+bool demo_assets_made(void);
 
 // Keys.
 void demo_key(int8_t key);
@@ -88,6 +90,8 @@ void demo_finish_frame(void);
 
 // Soundtrack.
 void demo_compose_soundtrack(void);
+// Whether the music and all its sounds were made (false when memory ran out).
+bool demo_soundtrack_made(void);
 void demo_music_frame(void);
 void demo_music_feed_steady(void);
 void demo_music_feed_varied(void);

@@ -27,11 +27,21 @@ XPTR* pointer = nullptr;
 IMG* frame = nullptr;
 FPS* clock = nullptr;
 
-// Without a window there is nothing to show: say why and end.
+// Start-up cannot go on without what it makes: when memory runs out, say so
+// and end, rather than draw through a missing record.
+static void demo_require_memory(bool made)
+{
+    if (made) return;
+    std::fprintf(stderr, "vorn4026: out of memory while starting\n");
+    std::exit(1);
+}
+
+// Without a window there is nothing to show: say why and end. A display
+// record missing with no problem named means memory ran out.
 static void demo_require_display(void)
 {
     const char* problem = xdpy_problem();
-    if (!display && !problem) problem = "cannot open the X display";
+    if (!problem) demo_require_memory(display != nullptr);
     if (!problem) return;
     std::fprintf(stderr, "vorn4026: %s\n", problem);
     std::exit(1);
@@ -48,12 +58,16 @@ void demo_startup(void)
     xdpy_open_window(display, screen_width, screen_height);
     frame = img_new();
     img_resize(frame, display->width, display->height);
+    demo_require_memory(keyboard && audio && pointer && frame && frame->pixels);
     platform_sleep_s(1);
     demo_build_startup_picture();
     demo_require_display();
     demo_build_assets();
+    demo_require_memory(demo_assets_made());
     demo_compose_soundtrack();
+    demo_require_memory(demo_soundtrack_made());
     clock = fps_new();
+    demo_require_memory(clock != nullptr);
     clock->target = 50;
     char title[64];
     std::snprintf(title, sizeof title, "xprop -id 0x%x -set WM_NAME VORN4026", xdpy_window());

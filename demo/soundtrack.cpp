@@ -187,6 +187,12 @@ void demo_compose_soundtrack(void)
     for (int32_t i = 84; i < 96; i++) compose_sound(i, 44100);
 }
 
+// Whether the music and all 96 sounds were made; false when memory ran out.
+bool demo_soundtrack_made(void)
+{
+    return music && music->output && music->output->values && music->sounds && music->sounds->count == 96;
+}
+
 // One frame of music: nothing while muted, else one of three styles.
 void demo_music_frame(void)
 {

@@ -148,4 +148,18 @@ void demo_build_assets(void)
     for (int32_t k = 0; k < 4; k++) letter_pictures[k] = img_from_pnm(letters[k]);
 }
 
+// Whether every asset was made whole; false when memory ran out on the way.
+bool demo_assets_made(void)
+{
+    const auto whole = [](const IMG* image) { return image && image->pixels; };
+    const auto glyphs = [](const LFONT* font, int32_t count) { return font && font->glyphs && font->glyphs->count == count; };
+    if (!whole(work1) || !whole(work2) || !whole(fill_tiles)) return false;
+    if (!text_font || !whole(text_font->sheet)) return false;
+    if (!glyphs(small_font, 256) || !glyphs(wire_font, 256) || !glyphs(shape_font, 87)) return false;
+    if (!color_table || color_table->length != color_table_length) return false;
+    for (const IMG* letter : letter_pictures)
+        if (!whole(letter)) return false;
+    return true;
+}
+
 }  // namespace demo
