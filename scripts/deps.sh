@@ -5,7 +5,7 @@
 set -euo pipefail
 
 role="${1:-run}"
-run_packages=(build-essential cmake pkg-config libx11-dev libpng-dev x11-utils)
+run_packages=(build-essential cmake pkg-config libx11-dev libpng-dev x11-utils libasound2-dev)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps

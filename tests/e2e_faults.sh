@@ -3,9 +3,10 @@
 source "$(dirname "$0")/xvfb.sh"
 
 # The X server goes away: one clear line on standard error, status 1, at once.
+# (Sound is off, so that a machine without a sound device adds no line.)
 xvfb_start 24
 server_pid=${xvfb_pids[0]}
-"$VORN_BIN/vorn4026" 2>faults.err >/dev/null &
+VORN4026_AUDIO=none "$VORN_BIN/vorn4026" 2>faults.err >/dev/null &
 pid=$!
 xvfb_pids+=("$pid")
 sleep 3

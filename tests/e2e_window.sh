@@ -49,8 +49,9 @@ for d in "" ":999"; do
 done
 
 # A 16-bit display cannot take the frames: a plain message and status 1.
+# (Sound is off, so that a machine without a sound device adds no line.)
 xvfb_start 16
-out=$(timeout 20 "$VORN_BIN/vorn4026" 2>&1); status=$?
+out=$(VORN4026_AUDIO=none timeout 20 "$VORN_BIN/vorn4026" 2>&1); status=$?
 [ "$status" = 1 ] || fail "16-bit display gave status $status"
 [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "16-bit display printed: $out"
 pass "16-bit display: $out"

@@ -1,9 +1,10 @@
 // XSND: the audio output stream, 16-bit signed little-endian mono at 44100
 // values per second, fed one block per call from a queue of SAMPLEs.
 //
-// The real stream writes to the OSS device /dev/dsp; the headless one hands
-// the blocks to the headless sound sink. Without a device the stream exists
-// and plays nothing.
+// The real stream writes to the OSS device /dev/dsp when it has one, else to
+// ALSA's "default" device (VORN4026_AUDIO=oss|alsa|none chooses); the
+// headless one hands the blocks to the headless sound sink. Without a device
+// the stream exists and plays nothing.
 #pragma once
 #include <cstdint>
 
@@ -22,6 +23,7 @@ struct XSND {
     int32_t position;       // next value of `current` to play
     int16_t* block;         // one block; null unless the device was set up
     int32_t block_samples;  // values per block
+    void* output;           // the platform's writer, null without a device
 };
 
 XSND* xsnd_new(void);

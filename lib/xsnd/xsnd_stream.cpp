@@ -66,19 +66,14 @@ static void xsnd_cut(int16_t* block, const int32_t* values, int32_t count)
     for (int32_t i = 0; i < count; i++) block[i] = int16_t(uint16_t(uint32_t(values[i])));
 }
 
-// Writes the next block of the queue; answers 1 while entries remain.
-int32_t xsnd_play(XSND* stream)
+// Cuts the next block of the queue into `block`; answers its value count.
+int32_t xsnd_stream_next(XSND* stream)
 {
-    if (!stream) { xsnd_fail(); return 0; }
-    if (!stream->queue) {
-        stream->queue = list_new();
-        return 0;
-    }
-    LIST* queue = stream->queue;
-    if (queue->count == 0) return 0;
+    if (!stream || !stream->queue || stream->queue->count == 0) return 0;
     // Without a device nothing is played and the queue stays as it is.
-    if (!stream->block || stream->block_samples <= 0) return 1;
+    if (!stream->block || stream->block_samples <= 0) return 0;
 
+    LIST* queue = stream->queue;
     SAMPLE* current = static_cast<SAMPLE*>(list_get(queue, 0));
     stream->current = current;
     const int32_t length = (current && current->values) ? current->length : 0;
@@ -95,7 +90,20 @@ int32_t xsnd_play(XSND* stream)
         xsnd_cut(stream->block, current->values + stream->position, count);
         stream->position += count;
     }
+    return count;
+}
+
+// Writes the next block of the queue; answers 1 while entries remain.
+int32_t xsnd_play(XSND* stream)
+{
+    if (!stream) { xsnd_fail(); return 0; }
+    if (!stream->queue) {
+        stream->queue = list_new();
+        return 0;
+    }
+    if (stream->queue->count == 0) return 0;
+    const int32_t count = xsnd_stream_next(stream);
     if (count > 0)
         xsnd_device_write(stream, reinterpret_cast<const uint8_t*>(stream->block), size_t(count) * sizeof(int16_t));
-    return queue->count > 0 ? 1 : 0;
+    return stream->queue->count > 0 ? 1 : 0;
 }

@@ -20,6 +20,10 @@ XSND* xsnd_stream_new(void);
 // Makes the block for the block size the device reported; a report of 0 or
 // less counts as unknown and gives the default size.
 void xsnd_stream_ready(XSND* stream);
+// Cuts the queue's next block into `block` and answers its number of values
+// (0 without a device or with an empty queue). xsnd_play writes each such
+// block; a device that has fallen behind may take one more in between.
+int32_t xsnd_stream_next(XSND* stream);
 // Frees the block, the queue and the record (not the queued SAMPLEs).
 void xsnd_stream_delete(XSND** stream);
 
