@@ -6,14 +6,12 @@
 
 sound_block=8192
 
-# sound_setup DIR: finds the wrapper and points ALSA's default PCM, in the
-# private home DIR/home, at the file DIR/sound.raw. Sets aoss_lib,
-# sound_home and sound_out.
-sound_setup() {
-  aoss_lib=$(dpkg -L alsa-oss 2>/dev/null | grep '/libaoss\.so$' | head -1)
-  [ -n "$aoss_lib" ] && [ -e "$aoss_lib" ] || fail "alsa-oss's libaoss.so is not installed"
+# sound_home DIR: points ALSA's default PCM, in the private home DIR/home,
+# at the file DIR/sound.raw (or at the file given as $2). Sets sound_home
+# and sound_out.
+sound_home() {
   sound_home="$1/home"
-  sound_out="$1/sound.raw"
+  sound_out="${2:-$1/sound.raw}"
   mkdir -p "$sound_home"
   cat >"$sound_home/.asoundrc" <<ASOUNDRC
 pcm.!default {
@@ -25,10 +23,18 @@ pcm.!default {
 ASOUNDRC
 }
 
+# sound_setup DIR: sound_home DIR, and finds the wrapper. Sets aoss_lib too.
+sound_setup() {
+  aoss_lib=$(dpkg -L alsa-oss 2>/dev/null | grep '/libaoss\.so$' | head -1)
+  [ -n "$aoss_lib" ] && [ -e "$aoss_lib" ] || fail "alsa-oss's libaoss.so is not installed"
+  sound_home "$1"
+}
+
 # Starts the demo with the wrapper and the private home; sets demo_pid and
-# demo_window.
+# demo_window. With aoss_lib empty the demo runs without the wrapper and
+# finds ALSA itself.
 sound_demo_start() {
-  HOME="$sound_home" LD_PRELOAD="$aoss_lib" "$VORN_BIN/vorn4026" >"${1:-/dev/null}" 2>&1 &
+  HOME="$sound_home" LD_PRELOAD="${aoss_lib:-}" "$VORN_BIN/vorn4026" >"${1:-/dev/null}" 2>&1 &
   demo_pid=$!
   xvfb_pids+=("$demo_pid")
   demo_await_window

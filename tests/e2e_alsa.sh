@@ -1,0 +1,93 @@
+# The demo's sound through ALSA itself, with no wrapper and no preload: a
+# private HOME whose .asoundrc makes ALSA's "default" the file plugin over
+# null (sound.sh), and the one line a silent demo prints.
+source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/sound.sh"
+
+work=$(mktemp -d)
+trap 'cleanup; rm -rf "$work"' EXIT
+sound_home "$work"
+aoss_lib=""
+# ALSA even where the machine has an OSS device.
+export VORN4026_AUDIO=alsa
+key() { xdotool key --window "$demo_window" "$1" 2>/dev/null; }
+# The largest magnitude among the last $1 bytes of the file.
+peak() {
+  tail -c "$1" "$sound_out" | od -An -v -td2 -w2 |
+    awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'
+}
+
+xvfb_start 24
+sound_demo_start "$work/demo.log"
+
+# The music, not silence, once it has swelled in; nothing printed.
+sleep 4
+[ "$(sound_size)" -gt 0 ] || fail "nothing reached the sound file"
+loud=$(peak 176400)
+[ "$loud" -gt 16 ] || fail "the last two seconds are silent (peak $loud)"
+[ ! -s "$work/demo.log" ] || fail "with sound the demo printed: $(head -3 "$work/demo.log")"
+pass "the demo plays through ALSA (peak $loud), printing nothing"
+
+# One frame of sound a frame: 44100 values, 88200 bytes a second, give or
+# take the file plugin's own chunks (it holds one buffer, 7056 bytes).
+grew=$(sound_growth 4)
+[ "$grew" -ge $((88200 * 4 * 95 / 100)) ] || fail "grew by only $grew bytes in 4 s"
+[ "$grew" -le $((88200 * 4 * 105 / 100)) ] || fail "grew by $grew bytes in 4 s: more than the sound's rate"
+pass "$grew bytes in 4 s"
+
+# o mutes: the file stops growing; o again resumes.
+key o
+sleep 0.5
+grew=$(sound_growth 1.5)
+[ "$grew" -eq 0 ] || fail "muted, the file still grew by $grew bytes"
+key o
+sleep 0.5
+grew=$(sound_growth 1)
+[ "$grew" -gt 0 ] || fail "unmuted, the file did not grow"
+pass "o stops the sound and o again resumes it"
+
+key q
+wait_exit "$demo_pid" 5
+[ "$status" = 0 ] || fail "q gave $status"
+pass "q ends the demo"
+
+# Without a device: one line saying why, then the demo runs silently and q
+# ends it with status 0. VORN4026_AUDIO=none is silent without a word, and a
+# value it does not know is one line of its own.
+rm -f "$sound_out"
+printf 'pcm.!default {\n    type hw\n    card 99\n}\n' >"$sound_home/.asoundrc"
+silent() {
+  VORN4026_AUDIO="$1" HOME="$sound_home" "$VORN_BIN/vorn4026" >"$work/out.log" 2>"$work/err.log" &
+  demo_pid=$!
+  xvfb_pids+=("$demo_pid")
+  demo_await_window
+  sleep 1
+  key q
+  wait_exit "$demo_pid" 10
+  [ "$status" = 0 ] || fail "VORN4026_AUDIO='$1': q gave $status"
+  [ ! -s "$work/out.log" ] || fail "VORN4026_AUDIO='$1' printed on standard output: $(cat "$work/out.log")"
+}
+while IFS='|' read -r choice pattern; do
+  silent "$choice"
+  [ "$(wc -l <"$work/err.log")" = "$([ -n "$pattern" ] && echo 1 || echo 0)" ] ||
+    fail "VORN4026_AUDIO='$choice' printed: $(cat "$work/err.log")"
+  [ -z "$pattern" ] || grep -q "$pattern" "$work/err.log" || fail "VORN4026_AUDIO='$choice' printed: $(cat "$work/err.log")"
+  pass "VORN4026_AUDIO='$choice': $(cat "$work/err.log")"
+done <<'CASES'
+alsa|^vorn4026: no sound device (ALSA: cannot open "default": .*); running silently$
+oss|^vorn4026: no sound device (.*/dev/dsp.*); running silently$
+none|
+CASES
+[ ! -e "$sound_out" ] || fail "a silent demo wrote sound"
+
+# Left to choose, a machine without /dev/dsp and without ALSA names both.
+if [ ! -e /dev/dsp ]; then
+  silent ""
+  grep -q '^vorn4026: no sound device (no /dev/dsp, ALSA: .*); running silently$' "$work/err.log" ||
+    fail "no device at all printed: $(cat "$work/err.log")"
+  pass "no device at all: $(cat "$work/err.log")"
+fi
+silent "loud"
+grep -q '^vorn4026: VORN4026_AUDIO is "loud", not oss, alsa or none' "$work/err.log" ||
+  fail "a bad VORN4026_AUDIO printed: $(cat "$work/err.log")"
+pass "a bad VORN4026_AUDIO: $(head -1 "$work/err.log")"
