@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Sets up, builds (Release) and starts the demo on the current display.
+# `./run.sh --web` builds the web version and serves it on http://localhost:8026.
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ "${1:-}" = "--web" ]; then
+  scripts/deps.sh web
+  scripts/web_build.sh
+  echo "VORN4026 in a browser: http://localhost:8026/vorn4026.html (Ctrl+C stops the server)"
+  exec python3 -m http.server 8026 --bind 127.0.0.1 --directory build/web
+fi
 scripts/deps.sh run
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
 cmake --build build/release -j"$(nproc)" --target vorn4026 >/dev/null

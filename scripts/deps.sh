@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a role needs that are missing.
 #   scripts/deps.sh run    building and running the demo
+#   scripts/deps.sh web    building and serving the web version
 #   scripts/deps.sh test   building and running every test and benchmark
 set -euo pipefail
 
@@ -12,10 +13,18 @@ test_packages=(
   imagemagick libstb-dev libpng-dev libsdl2-dev libsdl2-gfx-dev
   alsa-oss alsa-utils libasound2-plugins strace
   clang libclang-rt-14-dev
+  emscripten chromium
 )
+web_packages=(emscripten python3)
 
 packages=("${run_packages[@]}")
 if [ "$role" = test ]; then packages+=("${test_packages[@]}"); fi
+if [ "$role" = web ]; then packages+=("${web_packages[@]}"); fi
+# Node.js and npm (the browser tests' driver) only where none is installed.
+if [ "$role" = test ]; then
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

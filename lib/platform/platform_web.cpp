@@ -1,0 +1,85 @@
+// PLATFORM in a web browser: the page's clock, sleeps that give the browser
+// its turn, and the title command read as "set the page title".
+//
+// The program runs its blocking loops unchanged: every sleep is an Asyncify
+// sleep, so the browser draws, plays and takes keys while the demo waits.
+// A browser timer wakes late by a millisecond or so; the lateness is carried
+// into the next sleep, so 50 frames a second hold on average. A long stall
+// (a hidden tab, whose timers run once a second) is forgotten rather than
+// made up, so a tab shown again resumes calmly, without a burst of frames.
+#include "platform/platform.h"
+#include "platform/web.h"
+
+#include <cstring>
+#include <emscripten.h>
+
+extern "C" {
+double web_clock_ms(void);
+void web_set_title(const char* title);
+void web_frame_drawn(double milliseconds);
+}
+
+namespace {
+
+// Lateness of the last sleep owed to the next one, microseconds.
+int64_t sleep_debt = 0;
+// At most this much lateness is made up; beyond, the stall is forgotten.
+constexpr int64_t sleep_debt_limit = 20000;
+bool frame_armed = false;
+bool shown = false;
+double frame_started_ms = 0;
+
+}  // namespace
+
+int64_t platform_now_us(void) { return int64_t(web_clock_ms() * 1000.0); }
+
+void web_yield_us(int64_t microseconds)
+{
+    const int64_t start = platform_now_us();
+    const int64_t wanted = microseconds - sleep_debt;
+    emscripten_sleep(wanted > 0 ? uint32_t((wanted + 500) / 1000) : 0);
+    const int64_t late = (platform_now_us() - start) - microseconds;
+    // Early wake-ups and long stalls leave nothing owed.
+    sleep_debt = (late > 0 && late <= sleep_debt_limit) ? late : 0;
+}
+
+void platform_sleep_us(int64_t microseconds)
+{
+    if (microseconds > 0) web_yield_us(microseconds);
+}
+
+void platform_sleep_s(uint32_t seconds) { emscripten_sleep(seconds * 1000u); }
+
+// The one command the demo runs names its window ("... -set WM_NAME
+// VORN4026"); here it names the page. There is no shell for anything else.
+int platform_run(const char* command)
+{
+    static const char marker[] = "WM_NAME ";
+    const char* name = command ? std::strstr(command, marker) : nullptr;
+    if (!name) return 127;
+    web_set_title(name + sizeof marker - 1);
+    return 0;
+}
+
+void platform_frame_begin(void)
+{
+    frame_armed = true;
+    frame_started_ms = web_clock_ms();
+}
+
+void platform_frame_none(void) { frame_armed = false; }
+
+void web_presented(void)
+{
+    shown = true;
+    if (!frame_armed) return;
+    frame_armed = false;
+    web_frame_drawn(web_clock_ms() - frame_started_ms);
+}
+
+bool web_shown_since_last_ask(void)
+{
+    const bool was = shown;
+    shown = false;
+    return was;
+}

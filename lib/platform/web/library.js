@@ -1,0 +1,35 @@
+// The browser side of the web platform's C calls. `Module.page` is the page's
+// record (shell.html): the canvas, the key queue, the sound and the counters.
+mergeInto(LibraryManager.library, {
+  // Milliseconds since the epoch, as finely as the page's clock gives them.
+  web_clock_ms: function () {
+    return performance.timeOrigin + performance.now();
+  },
+
+  web_set_title: function (title) {
+    document.title = UTF8ToString(title);
+  },
+
+  web_canvas_open: function (width, height) {
+    Module.page.open(width, height);
+  },
+
+  // The page copies the bytes at once; the view is not kept.
+  web_canvas_show: function (rgba, width, height) {
+    Module.page.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+  },
+
+  web_frame_drawn: function (milliseconds) {
+    Module.page.drawn(milliseconds);
+  },
+
+  // The next key press's text code, or 0.
+  web_key_next: function () {
+    return Module.page.nextKey();
+  },
+
+  // Signed 16-bit little-endian mono values; the page copies them.
+  web_sound_write: function (data, size) {
+    Module.page.sound(new Int16Array(HEAPU8.buffer, data, size >> 1));
+  },
+});

@@ -1,0 +1,18 @@
+# The demo as a web page: build/web/vorn4026.html, .js and .wasm.
+#
+# Asyncify lets the driver's blocking loops run as they are: every sleep
+# unwinds to the browser and resumes. The page (shell.html) starts the
+# module on the first click or key press, which browsers need before sound.
+set(VORN_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(VORN_WEB_OUTPUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the web page is written")
+target_link_libraries(vorn4026 PRIVATE vorn_demo vorn_web)
+set_target_properties(vorn4026 PROPERTIES
+  SUFFIX ".html"
+  RUNTIME_OUTPUT_DIRECTORY ${VORN_WEB_OUTPUT}
+  LINK_DEPENDS "${VORN_WEB_DIR}/shell.html;${VORN_WEB_DIR}/library.js")
+target_link_options(vorn4026 PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sMODULARIZE=1 -sEXPORT_NAME=VornModule -sENVIRONMENT=web
+  -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMINIFY_HTML=0
+  --shell-file ${VORN_WEB_DIR}/shell.html
+  --js-library ${VORN_WEB_DIR}/library.js)

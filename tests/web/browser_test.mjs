@@ -1,0 +1,239 @@
+// The web build in Debian's chromium, headless, driven by puppeteer-core:
+// the page loads without console errors, the start gesture brings the
+// start-up picture (exactly the native build's first frame) and then the
+// letter rows, the sound worklet plays what is not silence, 50 frames a
+// second hold for ten seconds, SPACE moves on, keys the demo does not use
+// do nothing, a hidden tab resumes calmly, and ESC ends the demo with a way
+// to start again.
+//
+//   node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed]
+//
+// WEB_DIR holds vorn4026.html, .js and .wasm; SHOT_TOOL is the xt_shot
+// program that judges pictures by their pixel statistics; OUT_DIR receives
+// a screenshot of the page (page.png) and a failing picture. With --speed
+// it also measures the drawing time of every entry of the cycle.
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const [webDir, shotTool, outDir] = process.argv.slice(2);
+const speed = process.argv.includes('--speed');
+if (!webDir || !shotTool || !outDir) {
+  console.error('usage: node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed]');
+  process.exit(2);
+}
+const goldenDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'golden');
+fs.mkdirSync(outDir, { recursive: true });
+
+let failures = 0;
+function pass(what) { console.log(`PASS: ${what}`); }
+function fail(what) { console.log(`FAIL: ${what}`); failures++; }
+function check(ok, what, detail = '') { ok ? pass(what) : fail(detail ? `${what}: ${detail}` : what); return ok; }
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A static server for the page and the golden pictures.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+const server = http.createServer((request, response) => {
+  const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+  const file = url.startsWith('/golden/') ? path.join(goldenDir, path.basename(url)) : path.join(webDir, path.basename(url));
+  fs.readFile(file, (error, data) => {
+    if (error) { response.writeHead(404); response.end(); return; }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(data);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const base = `http://127.0.0.1:${server.address().port}`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-chromium-'));
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  protocolTimeout: 60000,
+  userDataDir: profile,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+
+// The canvas's pixels as statistics of xt_shot, through a 32-bit XWD dump.
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    return { width: data.width, height: data.height, rgba: Array.from(data.data) };
+  });
+}
+function writeXwd(file, { width, height, rgba }) {
+  const header = Buffer.alloc(100);
+  const put = (offset, value) => header.writeUInt32BE(value >>> 0, offset);
+  put(0, 100); put(4, 7); put(8, 2); put(12, 24); put(16, width); put(20, height);
+  put(28, 0); put(44, 32); put(48, width * 4); put(56, 0xff0000); put(60, 0xff00); put(64, 0xff);
+  put(76, 0);
+  const pixels = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; i++) {
+    pixels[4 * i] = rgba[4 * i + 2];
+    pixels[4 * i + 1] = rgba[4 * i + 1];
+    pixels[4 * i + 2] = rgba[4 * i];
+  }
+  fs.writeFileSync(file, Buffer.concat([header, pixels]));
+}
+async function stats(page) {
+  const file = path.join(outDir, 'canvas.xwd');
+  writeXwd(file, await canvasPixels(page));
+  const line = execFileSync(shotTool, [file]).toString().trim();
+  return Object.fromEntries(line.split(/\s+/).map((pair) => pair.split('=')).map(([k, v]) => [k, Number(v)]));
+}
+
+// Judges the canvas again and again until `test` accepts it or time is up.
+async function await_(page, what, seconds, test) {
+  const end = Date.now() + seconds * 1000;
+  let last = null;
+  while (Date.now() < end) {
+    last = await stats(page);
+    if (test(last)) { pass(what); return true; }
+    await sleep(100);
+  }
+  fs.copyFileSync(path.join(outDir, 'canvas.xwd'), path.join(outDir, 'failed.xwd'));
+  fail(`${what}: not seen within ${seconds} s; last: ${JSON.stringify(last)}`);
+  return false;
+}
+// What the parts look like (the same judgements as the end-to-end tests under X).
+const isRows = (s) => (s.light >= 0.6 || s.dark >= 0.6) && s.colours >= 10 && s.solid < 0.015 && s.rough < 20 && s.heq >= 0.8;
+const isTransition = (s) => s.solid >= 0.02 && s.rough < 25 && s.heq >= 0.7 && s.veq >= 0.75;
+const isMesh = (s) => s.dark >= 0.5 && s.rough >= 40 && s.hues >= 4 && s.solid < 0.01;
+
+async function openPage() {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
+  // Keeps a copy of the first picture the page shows.
+  await page.evaluateOnNewDocument(() => {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (data, ...rest) {
+      if (!window.firstShow) window.firstShow = Array.from(data.data);
+      return put.call(this, data, ...rest);
+    };
+  });
+  await page.setViewport({ width: 800, height: 640 });
+  await page.goto(`${base}/vorn4026.html`, { waitUntil: 'load' });
+  return { page, errors };
+}
+
+const framesNow = (page) => page.evaluate(() => window.vorn.frames);
+
+try {
+  const { page, errors } = await openPage();
+  const prompt = await page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
+  check(prompt === 'click or press a key to start', 'the page asks for the start gesture', `it says "${prompt}"`);
+  check(await page.evaluate(() => document.title) === 'VORN4026', 'the page is titled VORN4026');
+  await sleep(300);
+  check(errors.length === 0, 'the page loads without console errors', errors.join(' | '));
+
+  // Before the gesture nothing runs; the click starts it.
+  check(await framesNow(page) === 0, 'nothing runs before the start gesture');
+  await page.click('#message');
+  await page.waitForFunction(() => window.firstShow, { timeout: 10000 }).catch(() => {});
+  const same = await page.evaluate(async () => {
+    if (!window.firstShow) return 'nothing was shown';
+    const image = new Image();
+    image.src = '/golden/frame_00000.png';
+    await image.decode();
+    const scratch = document.createElement('canvas');
+    scratch.width = image.width;
+    scratch.height = image.height;
+    const context = scratch.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const golden = context.getImageData(0, 0, image.width, image.height).data;
+    if (golden.length !== window.firstShow.length) return 'the sizes differ';
+    for (let i = 0; i < golden.length; i++)
+      if (golden[i] !== window.firstShow[i]) return `byte ${i} differs: ${window.firstShow[i]} != ${golden[i]}`;
+    return '';
+  });
+  check(same === '', 'the start-up picture is the native build\'s first frame', same);
+  await await_(page, 'the letter rows', 20, isRows);
+  const title = await page.evaluate(() => document.title);
+  check(title === 'VORN4026', 'the title command names the page', title);
+
+  // Sound reaches the worklet and is not silence.
+  await page.waitForFunction(() => window.vorn.audio.played >= 44100, { timeout: 10000 }).catch(() => {});
+  const audio = await page.evaluate(() => window.vorn.audio);
+  check(audio.state === 'running' && audio.played >= 44100 && audio.peak > 0.001,
+        'the sound worklet plays the music', JSON.stringify(audio));
+
+  // 50 frames a second over ten seconds (three tries: the machine is shared).
+  let rate = 0;
+  for (let attempt = 0; attempt < 3 && rate < 485; attempt++) {
+    const before = await framesNow(page);
+    await sleep(10000);
+    rate = (await framesNow(page)) - before;
+  }
+  check(rate >= 485, '50 frames a second are held', `${rate} frames in 10 s`);
+  const queued = await page.evaluate(() => window.vorn.audio);
+  check(queued.queued <= 8, 'the sound queue stays short', JSON.stringify(queued));
+
+  await page.screenshot({ path: path.join(outDir, 'page.png') });
+
+  // Keys the demo does not use change nothing; SPACE moves on.
+  for (const key of ['ArrowLeft', 'F2', 'Shift', 'x', 'Enter']) await page.keyboard.press(key);
+  await await_(page, 'keys the demo does not use leave the letter rows on', 3, isRows);
+  await page.keyboard.press('Space');
+  await await_(page, 'SPACE moves on to a transition', 5, isTransition);
+  if (!isMesh(await stats(page))) await page.keyboard.press('Space');
+  await await_(page, 'SPACE again brings the wave mesh', 8, isMesh);
+
+  // A hidden and then visible tab: no burst of frames, no flood of sound.
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+  await session.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await sleep(2000);
+  await session.send('Page.setWebLifecycleState', { state: 'active' });
+  const resumed = await framesNow(page);
+  await sleep(1000);
+  const second = (await framesNow(page)) - resumed;
+  check(second <= 52, 'a frozen tab resumes without a burst of frames', `${second} frames in the first second`);
+
+  if (speed) {
+    // Drawing time per entry of the cycle: SPACE moves through them.
+    const entries = ['letter rows', 'transition', 'wave mesh', 'transition', 'letter pictures', 'transition',
+                     'ellipses', 'transition', 'stars', 'transition', 'filled ellipses', 'transition'];
+    // Back to the start of a cycle: from the mesh, ten entries on.
+    for (let i = 0; i < 10; i++) { await page.keyboard.press('Space'); await sleep(400); }
+    for (const entry of entries) {
+      await sleep(300);
+      await page.evaluate(() => { window.vorn.drawTimes = []; });
+      await sleep(4000);
+      const times = (await page.evaluate(() => window.vorn.drawTimes)).sort((a, b) => a - b);
+      const mean = times.reduce((a, b) => a + b, 0) / Math.max(1, times.length);
+      const p99 = times[Math.min(times.length - 1, Math.floor(times.length * 0.99))] || 0;
+      console.log(`SPEED: ${entry.padEnd(16)} frames ${String(times.length).padStart(4)}  mean ${mean.toFixed(3)} ms  p99 ${p99.toFixed(3)} ms`);
+      await page.keyboard.press('Space');
+    }
+  }
+
+  // ESC ends the demo; the page says so and starts it again on request.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.vorn.ended, { timeout: 5000 }).catch(() => {});
+  const ended = await page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
+  check(ended.startsWith('The demo has ended.') && ended.includes('Start again'), 'ESC ends the demo and the page says so', ended);
+  const stopped = await framesNow(page);
+  await sleep(500);
+  check(await framesNow(page) === stopped, 'no frames come after the end');
+  await page.$eval('#message button', (button) => button.click());
+  await sleep(3000);
+  check(await framesNow(page) > stopped + 20, 'Start again runs the demo once more');
+  check(errors.length === 0, 'no console errors through the whole run', errors.join(' | '));
+} catch (error) {
+  fail(`the browser test stopped: ${error.stack || error}`);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(failures ? `${failures} check(s) failed` : 'All browser checks passed.');
+process.exit(failures ? 1 : 0);
