@@ -1,9 +1,10 @@
 // PLATFORM: the seam between the program and the machine it runs on.
 //
-// The pacing clock, the sleeps and the one shell command of start-up. Two
-// implementations share this header: platform.cpp (the real machine) and
+// The pacing clock, the sleeps and the one shell command of start-up. Three
+// implementations share this header: platform.cpp (the real machine),
 // platform_headless.cpp (a virtual clock that advances instead of sleeping,
-// runs no command, and keeps each presented frame in memory).
+// runs no command, and keeps each presented frame in memory) and
+// platform_web.cpp (a web page: sleeps give the browser its turn).
 #pragma once
 #include <cstdint>
 

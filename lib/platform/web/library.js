@@ -1,9 +1,9 @@
 // The browser side of the web platform's C calls. `Module.page` is the page's
 // record (shell.html): the canvas, the key queue, the sound and the counters.
 mergeInto(LibraryManager.library, {
-  // Milliseconds since the epoch, as finely as the page's clock gives them.
+  // Milliseconds on the page's steady clock, as finely as it gives them.
   web_clock_ms: function () {
-    return performance.timeOrigin + performance.now();
+    return performance.now();
   },
 
   web_set_title: function (title) {
