@@ -3,6 +3,8 @@
 # built-in assets (assets/*.p?m and assets/*.obj) in a temporary directory.
 # Prints the executions and time of each; fails on any finding, whose input
 # is kept in BUILD_DIR/fuzz-findings/ with the report on standard error.
+# Then runs the key-script fuzzer, the whole headless demo from random key
+# scripts, for SECONDS; a finding names its seed and how to replay it.
 #   tests/fuzz/run.sh SECONDS BUILD_DIR
 set -u
 usage="usage: tests/fuzz/run.sh SECONDS BUILD_DIR (built with -DVORN_FUZZ=ON)"
@@ -49,4 +51,15 @@ for target in fuzz_pnm fuzz_obj2d; do
       "$((${executions:-0} / seconds)) a second, corpus $seeds seeds -> $inputs inputs, no finding"
   fi
 done
+
+program="$build/tests/fuzz/fuzz_keys"
+if [ ! -x "$program" ]; then
+  echo "fuzz_keys: $program is not built" >&2
+  status=1
+elif ! "$program" "$seconds" 2>"$findings/fuzz_keys-report.txt"; then
+  status=1
+  echo "fuzz_keys: FINDING:" >&2
+  grep -E '^(fuzz_keys:|  replay|  or:|==[0-9]+==|SUMMARY|.*runtime error)' "$findings/fuzz_keys-report.txt" | head -20 >&2
+  echo "fuzz_keys: report kept in $findings/fuzz_keys-report.txt" >&2
+fi
 exit $status
