@@ -9,7 +9,10 @@
 #   3. the PNM reader and the object text parser under libFuzzer, and the
 #      headless demo from random key scripts, 60 s each;
 #   4. the web version: the capture tool as WebAssembly under Node.js gives
-#      the native frames and sound, and the page runs in Debian's chromium.
+#      the native frames and sound, and the page runs in Debian's chromium;
+#   5. a soak: the Release demo for 5 minutes under Xvfb, its sound through
+#      ALSA into the file plugin, keys at random; its resident memory, CPU,
+#      frame rate and ending on q are checked and printed.
 # Exits non-zero on any failure. `./test.sh --quick` runs stage 1 only.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -41,4 +44,6 @@ cmake --build build/fuzz -j"$jobs" --target fuzz_pnm fuzz_obj2d fuzz_keys
 bash tests/fuzz/run.sh 60 build/fuzz
 echo "== 4. The web version: WebAssembly frames and sound, the page in chromium"
 bash tests/web/run.sh build/test
+echo "== 5. Soak: the Release demo for 5 minutes with keys at random"
+bash tests/soak.sh build/test 300
 echo "All tests passed."

@@ -79,8 +79,9 @@ Script make_script(uint64_t seed, int64_t first)
     script.frame_cost = costs[next(state) % 6];
     const uint64_t shares[] = {10, 30, 60};
     const uint64_t space_share = shares[next(state) % 3];
-    const uint64_t gap = 1 + next(state) % 40;  // keys come every 0 to gap - 1 frames
-    for (int64_t at = first + int64_t(next(state) % gap); at < first + script.frames; at += int64_t(next(state) % gap))
+    const uint64_t gap = 1 + next(state) % 40;  // keys come every 0 to gap frames
+    for (int64_t at = first + int64_t(next(state) % (gap + 1)); at < first + script.frames;
+         at += int64_t(next(state) % (gap + 1)))
         script.keys.push_back({at, draw_key(state, space_share)});
     return script;
 }
