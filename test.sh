@@ -6,8 +6,9 @@
 #   2. the same unit and integration tests, and two full cycles of the demo
 #      on the headless platform, under AddressSanitizer and
 #      UndefinedBehaviorSanitizer;
-#   3. the PNM reader and the object text parser under libFuzzer, and the
-#      headless demo from random key scripts, 60 s each;
+#   3. the PNM reader, the object text parser and the capture tool's option
+#      reader under libFuzzer, and the headless demo from random key
+#      scripts, 60 s each;
 #   4. the web version: the capture tool as WebAssembly under Node.js gives
 #      the native frames and sound, and the page runs in Debian's chromium;
 #   5. a soak: the Release demo for 5 minutes under Xvfb, its sound through
@@ -40,7 +41,7 @@ build/sanitize/tools/capture/vorn4026-capture --frames 10944 --report
 echo "== 3. Fuzzing, 60 s a target"
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j"$jobs" --target fuzz_pnm fuzz_obj2d fuzz_keys
+cmake --build build/fuzz -j"$jobs" --target fuzz_pnm fuzz_obj2d fuzz_keys fuzz_capture_options
 bash tests/fuzz/run.sh 60 build/fuzz
 echo "== 4. The web version: WebAssembly frames and sound, the page in chromium"
 bash tests/web/run.sh build/test

@@ -8,32 +8,55 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# Bad input: one line naming the problem, status 2, nothing written.
-while IFS='|' read -r args word; do
+# Bad input: one line naming the problem, status 2, nothing written. An
+# output that cannot be opened: status 1, and nothing left behind either.
+while IFS='|' read -r want args word; do
   out=$(eval "\"$capture\" $args" 2>&1 >/dev/null); status=$?
-  [ "$status" = 2 ] || fail "'$args' gave status $status"
+  [ "$status" = "$want" ] || fail "'$args' gave status $status: $out"
   [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "'$args' printed: $out"
   printf '%s' "$out" | grep -q -- "$word" || fail "'$args' does not name '$word': $out"
+  if [ "$want" = 1 ]; then printf '%s' "$out" | grep -q -- "--help" && fail "'$args' blames the options: $out"; fi
 done <<'CASES'
---bogus|--bogus
---frames|--frames
---frames 0|--frames
---frames 12x|--frames
---scale 9|--scale
---scale 0|--scale
---every -1|--every
---frame-cost -5|--frame-cost
---keys 12|12
---keys 12:nokey|nokey
---keys x:q|x:q
---keys 10:q,,|key script
---video /nonexistent/dir/v.y4m|/nonexistent/dir
---audio /proc/v.wav|/proc/v.wav
---png /proc/version|/proc/version
---video /dev/full|/dev/full
+2|--bogus|--bogus
+2|--frames|--frames
+2|--frames 0|too small
+2|--frames 12x|--frames
+2|--frames 200000000|too large
+2|--frames 5 --frames 6|twice
+2|--scale 9|--scale
+2|--scale 0|--scale
+2|--every -1|--every
+2|--every 5|--png
+2|--png --every 5|--every
+2|--frame-cost -5|--frame-cost
+2|--keys 12|12
+2|--keys 12:nokey|nokey
+2|--keys x:q|x:q
+2|--keys 10:q,,|key script
+2|--keys 1000000000:q|too large
+2|--keys 100:p,200:b|never resumes
+2|--video demo.avi|.mp4
+2|--audio demo.mp3|.wav
+2|--out demo.y4m|.mp4
+2|--out a.mp4 --video b.mp4|--out
+2|--video same --audio same|same
+2|--video out --audio ./out|same file
+2|--png pics --video pics|pics
+2|--video - --audio -|standard output
+2|--frames 3000000 --audio long.wav|4 GiB
+1|--video /nonexistent/dir/v.y4m|/nonexistent/dir
+1|--audio /proc/v.wav|/proc/v.wav
+1|--png /proc/version|/proc/version
+1|--video /dev/full|/dev/full
+1|--png made --audio /nonexistent/a.wav|/nonexistent
+1|--out /nonexistent/o.mp4|/nonexistent
 CASES
 [ -z "$(ls)" ] || fail "a refused run left files: $(ls)"
-pass "bad options refused with status 2"
+out=$(PATH=/nonexistent "$capture" --out demo.mp4 2>&1); status=$?
+[ "$status" = 2 ] && [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] && printf '%s' "$out" | grep -q "apt-get install ffmpeg" ||
+  fail "without ffmpeg: status $status: $out"
+[ -z "$(ls)" ] || fail "a run without ffmpeg left files: $(ls)"
+pass "bad options refused with status 2, outputs that cannot be opened with status 1"
 
 "$capture" --help | grep -q -- '--frame-cost' || fail "--help"
 
@@ -79,3 +102,61 @@ size=$(stat -c %s big.wav)
 [ $(( (size - 44) % 1764 )) = 0 ] || fail "wav not cut to whole frames: $size"
 [ "$(od -An -tu4 -j40 -N4 big.wav | tr -d ' ')" = $((size - 44)) ] || fail "wav header not updated"
 pass "failed sound write keeps a valid WAV"
+
+# Straight to MP4: 500 frames with sound, read back by ffprobe.
+"$capture" --frames 500 --out demo.mp4 || fail "MP4 run failed"
+probe() { ffprobe -v error -count_frames -show_entries "$2" -of csv=p=0 "$1"; }
+[ "$(probe demo.mp4 stream=codec_type,codec_name,width,height,pix_fmt | tr '\n' ' ')" = \
+  "h264,video,256,256,yuv420p aac,audio " ] || fail "MP4 streams: $(probe demo.mp4 stream=codec_type,codec_name,width,height,pix_fmt)"
+[ "$(probe demo.mp4 stream=nb_read_frames | head -1)" = 500 ] || fail "MP4 frames: $(probe demo.mp4 stream=nb_read_frames)"
+duration=$(probe demo.mp4 format=duration)
+awk -v d="$duration" 'BEGIN { exit !(d >= 9.98 && d <= 10.05) }' || fail "MP4 lasts $duration s"
+"$capture" --frames 20 --video big.mkv --scale 3 || fail "scaled MKV run failed"
+[ "$(probe big.mkv stream=width,height)" = "768,768" ] || fail "MKV size: $(probe big.mkv stream=width,height)"
+pass "MP4 of 500 frames with sound: h264 and aac, $duration s; --scale sets the encoded size"
+
+# SIGINT or SIGTERM halfway: the frame under way is finished, every output
+# is closed whole, the encoder gets the end of its input, status 130 or 143.
+wav_ok() {  # the WAV's sizes agree with the file and hold whole frames
+  local size; size=$(stat -c %s "$1")
+  [ $(( (size - 44) % 1764 )) = 0 ] && [ "$(od -An -tu4 -j40 -N4 "$1" | tr -d ' ')" = $((size - 44)) ] &&
+    [ "$(od -An -tu4 -j4 -N4 "$1" | tr -d ' ')" = $((size - 8)) ]
+}
+for signal in INT TERM; do
+  rm -rf sig && mkdir sig
+  "$capture" --frames 100000 --out sig/o.mp4 --audio sig/a.wav --png sig/png --every 25 2>sig/err &
+  pid=$!
+  until [ "$(stat -c %s sig/a.wav 2>/dev/null || echo 0)" -gt 300000 ]; do sleep 0.1; done
+  kill -$signal $pid; wait $pid; status=$?
+  [ $status = $((128 + $(kill -l $signal))) ] || fail "SIG$signal gave status $status: $(cat sig/err)"
+  wav_ok sig/a.wav || fail "SIG$signal left a WAV of $(stat -c %s sig/a.wav) bytes with header $(od -An -tu4 -N44 sig/a.wav)"
+  frames=$(( ($(stat -c %s sig/a.wav) - 44) / 1764 ))
+  [ "$(probe sig/o.mp4 stream=nb_read_frames | head -1)" = $frames ] || fail "SIG$signal: MP4 frames $(probe sig/o.mp4 stream=nb_read_frames), WAV frames $frames"
+  ls sig/png | grep -qv '\.png$' && fail "SIG$signal left a partial picture: $(ls sig/png)"
+  for picture in sig/png/*; do ffprobe -v error "$picture" || fail "SIG$signal: $picture is broken"; done
+  pass "SIG$signal after $frames frames: status $status, WAV, MP4 and $(ls sig/png | wc -l) pictures whole"
+done
+"$capture" --frames 100000 --video sig/v.y4m 2>/dev/null & pid=$!
+until [ "$(stat -c %s sig/v.y4m 2>/dev/null || echo 0)" -gt 20000000 ]; do sleep 0.1; done
+kill -INT $pid; wait $pid
+header_bytes=$(( $(head -1 sig/v.y4m | wc -c) ))
+[ $(( ($(stat -c %s sig/v.y4m) - header_bytes) % (6 + 256 * 256 * 3) )) = 0 ] || fail "SIGINT cut the y4m inside a frame"
+pass "SIGINT leaves the y4m with whole frames"
+
+# Streams: the WAV through a FIFO, whose header needs no rewrite; a reader
+# that leaves early is a broken pipe, reported, never a hang.
+mkfifo sound.fifo
+cat sound.fifo >fifo.wav & reader=$!
+timeout 60 "$capture" --frames 200 --audio sound.fifo || fail "WAV into a FIFO: status $?"
+wait $reader
+[ "$(stat -c %s fifo.wav)" = $((44 + 200 * 1764)) ] || fail "FIFO WAV size $(stat -c %s fifo.wav)"
+cmp -s -n 44 fifo.wav <(printf 'RIFF\xff\xff\xff\xffWAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0data\xff\xff\xff\xff') ||
+  fail "FIFO WAV header: $(od -An -tx1 -N44 fifo.wav)"
+head -c 1000 sound.fifo >/dev/null & reader=$!
+timeout 60 "$capture" --frames 2000 --audio sound.fifo 2>err.txt; status=$?
+wait $reader
+[ $status = 1 ] && grep -q "Broken pipe" err.txt || fail "reader gone: status $status: $(cat err.txt)"
+timeout 60 "$capture" --frames 100 --video - 2>err.txt | head -c 1000 >/dev/null
+[ "${PIPESTATUS[0]}" = 1 ] && grep -q "standard output: Broken pipe" err.txt || fail "video reader gone: $(cat err.txt)"
+[ "$("$capture" --frames 100 --audio - | wc -c)" = $((44 + 100 * 1764)) ] || fail "--audio - size"
+pass "WAV through a FIFO and to standard output; readers that leave are reported"

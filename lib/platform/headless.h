@@ -5,9 +5,10 @@
 // come from a script, and every presented frame and sound block goes to the
 // sinks set here. A "frame" is the first presentation ever (the start-up
 // picture) and then the first presentation after each fps_start; the flashes
-// to black in between are not frames. Each frame costs `frame_cost`
-// virtual microseconds, so pacing and the self-adjusting parts behave the
-// same way on every run.
+// to black in between are not frames. Each frame costs virtual time: a fixed
+// part plus a share for every ellipse it drew, so the self-adjusting
+// benchmarks settle where a real machine's would, and every run paces the
+// same way.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +23,13 @@ using headless_limit_handler = void (*)(void* user);
 void headless_set_frame_sink(headless_frame_sink sink, void* user);
 // Receives every block written to the sound stream.
 void headless_set_sound_sink(headless_sound_sink sink, void* user);
-// Virtual microseconds each frame takes (default 1000).
+constexpr int64_t headless_default_frame_cost = 15;
+constexpr int64_t headless_default_ellipse_cost_ns = 490;
+
+// The fixed part of each frame's virtual time, in microseconds.
 void headless_set_frame_cost(int64_t microseconds);
+// Virtual nanoseconds each ellipse drawn adds to its frame's time.
+void headless_set_ellipse_cost(int64_t nanoseconds);
 // Calls `handler` right after frame `count` - 1 has gone to the sink.
 void headless_set_frame_limit(int64_t count, headless_limit_handler handler, void* user);
 // Queues a key press, handed out by the first xkbd_poll after frame number

@@ -26,3 +26,5 @@ int platform_run(const char* command) { return std::system(command); }
 void platform_frame_begin(void) {}
 
 void platform_frame_none(void) {}
+
+void platform_drew_ellipses(int32_t) {}

@@ -19,6 +19,10 @@ void platform_sleep_s(uint32_t seconds);
 int platform_run(const char* command);
 // Marks the start of a pass of the frame loop (called by fps_start).
 void platform_frame_begin(void);
+// Tells the clock that this pass of the frame loop drew `count` ellipses.
+// The real machine has spent that time already; the headless clock charges
+// it, so that drawing more takes longer there too.
+void platform_drew_ellipses(int32_t count);
 // Marks that no pass of the frame loop is under way: pictures shown now, such
 // as the flash to black between parts, are not frames.
 void platform_frame_none(void);

@@ -13,7 +13,15 @@ struct ScriptedKey {
 
 // Virtual time starts at a fixed instant so that runs are reproducible.
 int64_t virtual_now = 1'000'000'000'000;
-int64_t frame_cost = 1000;
+// The cost model: each frame costs a fixed part plus a share per ellipse it
+// drew. Measured once on this code (Release, one core of the development
+// machine, CPU time): a benchmark frame that draws nothing takes 10 to 17
+// microseconds, each ellipse 487 (outline) to 502 (filled) nanoseconds. So
+// the benchmarks' counters settle near 40000 at 50 frames per second, as they
+// would on that machine.
+int64_t frame_cost = headless_default_frame_cost;
+int64_t ellipse_cost_ns = headless_default_ellipse_cost_ns;
+int64_t ellipses_drawn = 0;  // in the frame under way
 int64_t frames_presented = 0;
 int64_t shows = 0;
 bool frame_armed = true;  // the start-up picture is frame 0
@@ -44,6 +52,11 @@ void platform_frame_begin(void) { frame_armed = true; }
 
 void platform_frame_none(void) { frame_armed = false; }
 
+void platform_drew_ellipses(int32_t count)
+{
+    if (count > 0) ellipses_drawn += count;
+}
+
 void headless_set_frame_sink(headless_frame_sink sink, void* user)
 {
     frame_sink = sink;
@@ -57,6 +70,8 @@ void headless_set_sound_sink(headless_sound_sink sink, void* user)
 }
 
 void headless_set_frame_cost(int64_t microseconds) { frame_cost = microseconds; }
+
+void headless_set_ellipse_cost(int64_t nanoseconds) { ellipse_cost_ns = nanoseconds; }
 
 void headless_set_frame_limit(int64_t count, headless_limit_handler handler, void* user)
 {
@@ -82,7 +97,8 @@ void headless_present(const IMG* frame)
     if (!frame_armed) return;
     frame_armed = false;
     int64_t index = frames_presented++;
-    virtual_now += frame_cost;
+    virtual_now += frame_cost + ellipses_drawn * ellipse_cost_ns / 1000;
+    ellipses_drawn = 0;
     if (frame_sink) frame_sink(frame, index, frame_sink_user);
     if (frame_limit >= 0 && frames_presented >= frame_limit && limit_handler) limit_handler(limit_user);
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs fuzz_pnm and fuzz_obj2d for SECONDS each, from corpora seeded with the
-# built-in assets (assets/*.p?m and assets/*.obj) in a temporary directory.
+# Runs fuzz_pnm, fuzz_obj2d and fuzz_capture_options for SECONDS each, from
+# corpora seeded with the built-in assets (assets/*.p?m and assets/*.obj) and
+# with capture command lines (arguments split by 0 bytes) and key scripts, in
+# a temporary directory.
 # Prints the executions and time of each; fails on any finding, whose input
 # is kept in BUILD_DIR/fuzz-findings/ with the report on standard error.
 # Then runs the key-script fuzzer, the whole headless demo from random key
@@ -19,7 +21,7 @@ findings="$build/fuzz-findings"
 mkdir -p "$findings"
 
 status=0
-for target in fuzz_pnm fuzz_obj2d; do
+for target in fuzz_pnm fuzz_obj2d fuzz_capture_options; do
   program="$build/tests/fuzz/$target"
   [ -x "$program" ] || { echo "$target: $program is not built" >&2; status=1; continue; }
   corpus="$work/$target"
@@ -29,6 +31,13 @@ for target in fuzz_pnm fuzz_obj2d; do
   case $target in
     fuzz_pnm) cp "$source_dir"/assets/*.p?m "$corpus"/; limit=() ;;
     fuzz_obj2d) cp "$source_dir"/assets/*.obj "$corpus"/; limit=(-max_len=4096) ;;
+    fuzz_capture_options)
+      printf '120:space,300:b,400:q' >"$corpus/keys"
+      printf '10:p,20:5,30:P,40:p,50:esc,60:escape' >"$corpus/pause"
+      printf -- '--frames\0''500\0--out\0demo.mp4\0--audio\0demo.wav\0--keys\0''100:space' >"$corpus/mp4"
+      printf -- '--png\0pics\0--every\0''10\0--scale\0''3\0--video\0-\0--frame-cost\0''0\0--report' >"$corpus/png"
+      printf -- '--video\0a.WEBM\0--audio\0./a.wav\0--frames\0''0002434784' >"$corpus/webm"
+      limit=(-max_len=1024) ;;
   esac
   seeds=$(ls "$corpus" | wc -l)
   log="$work/$target.log"

@@ -5,6 +5,14 @@
 // sound block handed to this tool. Frame 0 is the start-up picture, then one
 // frame per pass of the frame loop (the flashes to black are not frames). Two
 // runs with the same options give byte-identical files.
+//
+// Every output stays whole whatever ends the run: the frame limit, the end
+// of the cycle, q in the key script, SIGINT or SIGTERM (the frame under way
+// is finished first), or a write that fails (the files are cut back to their
+// last whole frame).
+#include "capture_encoder.h"
+#include "capture_options.h"
+
 #include "demo.h"
 
 #include "base/base.h"
@@ -21,10 +29,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,189 +43,143 @@
 
 namespace {
 
-constexpr int32_t values_per_frame = 882;  // 44100 values per second at 50 frames
-
-struct Options {
-    int64_t frames = -1;
-    std::string png_dir;
-    int64_t every = 1;
-    std::string video_path;
-    std::string audio_path;
-    int32_t scale = 1;
-    std::string keys;
-    int64_t frame_cost = 1000;
-    bool report = false;
-};
+constexpr size_t sound_frame_bytes = 1764;  // 882 values: 44100 a second at 50 frames
 
 const char* const usage_text =
     "usage: vorn4026-capture [options]\n"
     "Runs the demo without a display and records what it shows and plays.\n"
+    "Without --frames it records one whole cycle: from the start-up picture until\n"
+    "the letter rows come back (about 5500 frames, 110 s).\n"
     "\n"
-    "  --frames N        stop after N frames (frame 0 is the start-up picture)\n"
-    "  --png DIR         write frame_00000.png, ... into DIR (made if missing)\n"
-    "  --every K         with --png, only every K-th frame (default 1)\n"
-    "  --video FILE.y4m  write the frames as YUV4MPEG2 video at 50 frames/s\n"
-    "  --audio FILE.wav  write the sound as 16-bit mono 44100 Hz WAV,\n"
-    "                    882 values per frame, silence where none is played\n"
-    "  --scale K         enlarge pictures and video K times, 1 to 8 (default 1)\n"
-    "  --keys SCRIPT     key presses at frame numbers, e.g. 120:space,300:b,400:q\n"
-    "                    (keys: space, esc, or one character)\n"
-    "  --frame-cost US   virtual microseconds each frame takes (default 1000)\n"
-    "  --report          print frames per second of the run at the end\n"
-    "  --help            show this text\n";
+    "  --out FILE         video with sound in one file: .mp4 (H.264, AAC), .mkv\n"
+    "                     (the same) or .webm (VP9, Opus); needs ffmpeg\n"
+    "  --video FILE       the pictures alone: .mp4, .mkv or .webm as above, or\n"
+    "                     .y4m (raw YUV4MPEG2, 50 frames/s, about 590 MB a minute);\n"
+    "                     - writes .y4m to standard output\n"
+    "  --audio FILE.wav   the sound as 16-bit mono 44100 Hz WAV (about 5 MB a\n"
+    "                     minute), 882 values per frame, silence where none plays;\n"
+    "                     - writes it to standard output. With an encoded --video\n"
+    "                     the sound also goes into the video\n"
+    "  --png DIR          write frame_00000.png, ... into DIR (made if missing)\n"
+    "  --every K          with --png, only every K-th frame (default 1)\n"
+    "  --frames N         stop after N frames (frame 0 is the start-up picture)\n"
+    "  --scale K          enlarge pictures and video K times, 1 to 8 (default 1)\n"
+    "  --keys SCRIPT      key presses at frame numbers, e.g. 120:space,300:b,400:q\n"
+    "                     (keys: space, esc, or one character; a pause must end)\n"
+    "  --frame-cost US    the fixed part of each frame's virtual time (default 15)\n"
+    "  --report           print frames per second of the run at the end\n"
+    "  --help             show this text\n"
+    "\n"
+    "Virtual time: each frame takes the fixed part (15 microseconds) plus 490\n"
+    "nanoseconds for every ellipse it draws, as measured on this code. The ellipse\n"
+    "benchmarks add an ellipse while a frame leaves time to spare, so their\n"
+    "counters climb by one a frame until they settle near 40000, where a real\n"
+    "machine of that speed settles; a long recording then takes time in\n"
+    "proportion to its length.\n"
+    "\n"
+    "Status: 0 done, 1 a file could not be written, 2 bad options or no ffmpeg,\n"
+    "130 or 143 ended by SIGINT or SIGTERM (every file closed whole).\n"
+    "Encoding needs the ffmpeg command (Debian: sudo apt-get install ffmpeg).\n";
 
-[[noreturn]] void refuse(const std::string& problem)
-{
-    std::fprintf(stderr, "vorn4026-capture: %s (try --help)\n", problem.c_str());
-    std::exit(2);
-}
-
-// A whole number within [low, high], or a refusal naming the option.
-int64_t parse_number(const char* option, const char* text, int64_t low, int64_t high)
-{
-    errno = 0;
-    char* end = nullptr;
-    long long value = std::strtoll(text, &end, 10);
-    if (!*text || *end || errno || value < low || value > high)
-        refuse(std::string(option) + " needs a whole number from " + std::to_string(low) + " to " +
-               std::to_string(high) + ", not '" + text + "'");
-    return value;
-}
-
-struct ScriptKey {
-    int64_t frame;
-    int8_t code;
+// A file or stream written with plain writes.
+struct Output {
+    std::string path;      // as given; "-" is standard output
+    int fd = -1;
+    bool seekable = false; // a regular file: cut back and its header rewritten
+    bool made = false;     // this run created it
+    int64_t good = 0;      // bytes up to the end of the last whole frame
 };
 
-// Parses "120:space,300:b,400:q" into key presses in frame order.
-std::vector<ScriptKey> parse_keys(const std::string& script)
-{
-    std::vector<ScriptKey> keys;
-    if (script.empty()) return keys;
-    size_t start = 0;
-    while (start <= script.size()) {
-        size_t comma = script.find(',', start);
-        std::string item = script.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        size_t colon = item.find(':');
-        if (colon == std::string::npos || colon == 0) refuse("malformed key script at '" + item + "': expected FRAME:KEY");
-        std::string frame_text = item.substr(0, colon), name = item.substr(colon + 1);
-        if (frame_text.find_first_not_of("0123456789") != std::string::npos || frame_text.size() > 9)
-            refuse("malformed key script at '" + item + "': the frame must be a whole number");
-        int8_t code = 0;
-        if (name == "space") code = ' ';
-        else if (name == "esc" || name == "escape") code = 27;
-        else if (name.size() == 1 && name[0] > ' ' && name[0] < 127 && name[0] != ',') code = int8_t(name[0]);
-        else refuse("malformed key script at '" + item + "': unknown key '" + name + "'");
-        keys.push_back({std::stoll(frame_text), code});
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    std::stable_sort(keys.begin(), keys.end(), [](const ScriptKey& a, const ScriptKey& b) { return a.frame < b.frame; });
-    return keys;
-}
-
-Options parse_options(int argc, char** argv)
-{
-    Options o;
-    for (int i = 1; i < argc; i++) {
-        std::string arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(usage_text, stdout);
-            std::exit(0);
-        }
-        if (arg == "--report") { o.report = true; continue; }
-        const char* known[] = {"--frames", "--png", "--every", "--video", "--audio", "--scale", "--keys", "--frame-cost"};
-        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return arg == k; }) == std::end(known))
-            refuse("unknown option '" + arg + "'");
-        if (i + 1 >= argc) refuse(arg + " needs a value");
-        const char* value = argv[++i];
-        if (arg == "--frames") o.frames = parse_number("--frames", value, 1, 100000000);
-        else if (arg == "--png") o.png_dir = value;
-        else if (arg == "--every") o.every = parse_number("--every", value, 1, 100000000);
-        else if (arg == "--video") o.video_path = value;
-        else if (arg == "--audio") o.audio_path = value;
-        else if (arg == "--scale") o.scale = int32_t(parse_number("--scale", value, 1, 8));
-        else if (arg == "--keys") o.keys = value;
-        else if (arg == "--frame-cost") o.frame_cost = parse_number("--frame-cost", value, 0, 10000000);
-        if ((arg == "--png" || arg == "--video" || arg == "--audio") && !*value) refuse(arg + " needs a path");
-    }
-    return o;
-}
-
-// ---- the run's state ------------------------------------------------------
-
-Options options;
-std::vector<uint32_t> scaled;          // the frame enlarged by the scale
-std::vector<uint8_t> yuv;              // one video frame, three planes
-std::vector<uint8_t> pending_sound;    // bytes played since the last frame
-FILE* video = nullptr;
-FILE* audio = nullptr;
-long video_good = 0;                   // bytes of whole frames written
-long audio_good = 0;
-int64_t audio_frames = 0;              // frames whose sound is written
+capture_options options;
+Output video;                           // raw y4m
+Output audio;                           // WAV
+capture_encoder* encoder = nullptr;
+std::string png_dir_made;               // the picture directory, when this run made it
+std::vector<uint32_t> scaled;           // the frame enlarged by the scale
+std::vector<uint8_t> yuv;               // one y4m frame, three planes
+std::vector<uint8_t> pending_sound;     // bytes played since the last frame
+bool keep_sound = false;                // something writes the sound
 int64_t frames_written = 0;
-bool finished = false;
+int64_t sound_frames = 0;               // frames whose sound is written
+int64_t png_bytes = 0;
+bool failed = false;
+bool closed = false;
+volatile sig_atomic_t stop_signal = 0;
 std::chrono::steady_clock::time_point started;
 std::chrono::steady_clock::time_point last_progress;
 bool progress_shown = false;
 
+const char* shown_name(const std::string& path) { return path == "-" ? "standard output" : path.c_str(); }
+
+void on_stop_signal(int signal) { stop_signal = signal; }
+
 void put_le32(uint8_t* p, uint32_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24); }
 
-// The WAV header for `data_bytes` bytes of 16-bit mono 44100 Hz sound.
-void wav_header(uint8_t header[44], uint32_t data_bytes)
+// The WAV header for `data_bytes` bytes of 16-bit mono 44100 Hz sound. A
+// stream cannot have its header rewritten: it says "as long as it goes on"
+// with the largest sizes, which readers take to mean until the end.
+void wav_header(uint8_t header[44], int64_t data_bytes, bool stream)
 {
     std::memcpy(header, "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\0\0\0\0\0\0\0\0\x02\0\x10\0data\0\0\0\0", 44);
-    put_le32(header + 4, 36 + data_bytes);
+    put_le32(header + 4, stream ? 0xFFFFFFFFu : uint32_t(36 + data_bytes));
     put_le32(header + 24, 44100);
     put_le32(header + 28, 44100 * 2);
-    put_le32(header + 40, data_bytes);
+    put_le32(header + 40, stream ? 0xFFFFFFFFu : uint32_t(data_bytes));
 }
 
-bool wav_update_header(void)
+// Writes all `size` bytes; false with errno set when it cannot.
+bool write_all(int fd, const void* data, size_t size)
 {
-    uint8_t header[44];
-    wav_header(header, uint32_t(audio_good - 44));
-    long end = std::ftell(audio);
-    return std::fseek(audio, 0, SEEK_SET) == 0 && std::fwrite(header, 1, 44, audio) == 44 &&
-           std::fseek(audio, end, SEEK_SET) == 0;
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
 }
 
-// Cuts the files back to their last whole frame and ends with status 1.
-[[noreturn]] void fail_mid_run(const std::string& problem)
+// The first failure: one line, and the run stops after this frame.
+void report_failure(const std::string& problem)
 {
+    if (failed) return;
+    failed = true;
     std::fprintf(stderr, "%svorn4026-capture: %s; stopped after %lld frames\n", progress_shown ? "\n" : "",
                  problem.c_str(), static_cast<long long>(frames_written));
-    if (video) {
-        std::fflush(video);
-        if (ftruncate(fileno(video), video_good) != 0) {}
-        std::fclose(video);
-        video = nullptr;
+}
+
+// Appends one frame's worth to an output; on failure the output is cut back
+// to its last whole frame and the run stops.
+void output_frame(Output& out, const void* a, size_t a_size, const void* b, size_t b_size)
+{
+    if (out.fd < 0 || failed) return;
+    if (write_all(out.fd, a, a_size) && write_all(out.fd, b, b_size)) {
+        out.good += int64_t(a_size + b_size);
+        return;
     }
-    if (audio) {
-        std::fflush(audio);
-        if (ftruncate(fileno(audio), audio_good) != 0) {}
-        std::fseek(audio, audio_good, SEEK_SET);
-        wav_update_header();
-        std::fclose(audio);
-        audio = nullptr;
-    }
-    finished = true;
-    std::_Exit(1);
+    const int error = errno;
+    if (out.seekable && ftruncate(out.fd, out.good) != 0) {}
+    report_failure(std::string("cannot write ") + shown_name(out.path) + ": " + std::strerror(error));
 }
 
 // Writes the sound of one frame: what was played, cut or padded to 882 values.
 void write_frame_sound(void)
 {
-    if (!audio) return;
-    uint8_t block[values_per_frame * 2] = {};
-    size_t n = std::min(pending_sound.size(), sizeof block);
+    uint8_t block[sound_frame_bytes] = {};
+    const size_t n = std::min(pending_sound.size(), sizeof block);
     // A frame that played nothing has no bytes to copy (and no buffer).
     if (n > 0) std::memcpy(block, pending_sound.data(), n);
     pending_sound.clear();
-    if (std::fwrite(block, 1, sizeof block, audio) != sizeof block || std::fflush(audio) != 0)
-        fail_mid_run("cannot write " + options.audio_path + ": " + std::strerror(errno));
-    audio_good += sizeof block;
-    audio_frames++;
+    output_frame(audio, block, sizeof block, nullptr, 0);
+    std::string problem;
+    if (encoder && options.sound_in_video && !failed && !capture_encoder_sound(encoder, block, sizeof block, &problem))
+        report_failure("cannot encode " + options.video_path + ": " + problem);
+    sound_frames++;
 }
 
 void scale_frame(const IMG* frame)
@@ -231,9 +196,10 @@ void scale_frame(const IMG* frame)
 }
 
 #if VORN_CAPTURE_PNG
+// Writes the scaled frame as an RGB PNG; its size goes to png_bytes.
 bool write_png(const std::string& path, int32_t width, int32_t height)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = std::fopen(path.c_str(), "wbe");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -255,9 +221,13 @@ bool write_png(const std::string& path, int32_t width, int32_t height)
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    if (std::fflush(file) != 0) ok = false;
+    const long size = std::ftell(file);
     if (std::fclose(file) != 0) ok = false;
+    if (ok) png_bytes += size;
     return ok;
 }
+
 #else
 // Without libpng (a WebAssembly build) the pictures are stored uncompressed:
 // larger files with the same pixels.
@@ -314,7 +284,9 @@ bool write_png(const std::string& path, int32_t width, int32_t height)
     if (!file) return false;
     bool ok = std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, file) == 8 && png_chunk(file, "IHDR", header) &&
               png_chunk(file, "IDAT", z) && png_chunk(file, "IEND", {});
+    const long size = std::ftell(file);
     if (std::fclose(file) != 0) ok = false;
+    if (ok) png_bytes += size;
     return ok;
 }
 #endif
@@ -322,145 +294,304 @@ bool write_png(const std::string& path, int32_t width, int32_t height)
 // BT.601 studio-range colour conversion, full resolution chroma (C444).
 void write_video_frame(int32_t width, int32_t height)
 {
-    size_t plane = size_t(width) * height;
+    const size_t plane = size_t(width) * height;
     yuv.resize(plane * 3);
     for (size_t i = 0; i < plane; i++) {
-        int r = (scaled[i] >> 16) & 0xFF, g = (scaled[i] >> 8) & 0xFF, b = scaled[i] & 0xFF;
+        const int r = (scaled[i] >> 16) & 0xFF, g = (scaled[i] >> 8) & 0xFF, b = scaled[i] & 0xFF;
         yuv[i] = uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
         yuv[plane + i] = uint8_t(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
         yuv[2 * plane + i] = uint8_t(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
     }
-    if (std::fwrite("FRAME\n", 1, 6, video) != 6 || std::fwrite(yuv.data(), 1, yuv.size(), video) != yuv.size() ||
-        std::fflush(video) != 0)
-        fail_mid_run("cannot write " + options.video_path + ": " + std::strerror(errno));
-    video_good += long(6 + yuv.size());
+    output_frame(video, "FRAME\n", 6, yuv.data(), yuv.size());
+}
+
+double megabytes_written(void)
+{
+    int64_t bytes = png_bytes + video.good + audio.good;
+    if (encoder) bytes += capture_encoder_file_size(encoder);
+    return double(bytes) / 1e6;
 }
 
 void show_progress(bool last)
 {
     if (!isatty(STDERR_FILENO)) return;
-    auto now = std::chrono::steady_clock::now();
-    double elapsed = std::chrono::duration<double>(now - started).count();
-    if (!last && (elapsed < 3.0 || now - last_progress < std::chrono::milliseconds(250))) return;
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - started).count();
+    if (!last && (elapsed < 1.0 || now - last_progress < std::chrono::milliseconds(250))) return;
     if (last && !progress_shown) return;
     last_progress = now;
     progress_shown = true;
-    double rate = frames_written / (elapsed > 0 ? elapsed : 1);
+    const double rate = frames_written / (elapsed > 0 ? elapsed : 1);
     if (options.frames > 0) {
-        double left = (options.frames - frames_written) / (rate > 0 ? rate : 1);
-        std::fprintf(stderr, "\rvorn4026-capture: frame %lld of %lld, %.0f frames/s, %.0f s left   ",
-                     static_cast<long long>(frames_written), static_cast<long long>(options.frames), rate, left);
+        const double left = (options.frames - frames_written) / (rate > 0 ? rate : 1);
+        std::fprintf(stderr, "\rvorn4026-capture: frame %lld of %lld, %.0f frames/s, %.1f MB written, %.0f s left   ",
+                     static_cast<long long>(frames_written), static_cast<long long>(options.frames), rate,
+                     megabytes_written(), left);
     } else {
-        std::fprintf(stderr, "\rvorn4026-capture: frame %lld, %.0f frames/s   ", static_cast<long long>(frames_written), rate);
+        std::fprintf(stderr, "\rvorn4026-capture: frame %lld of one cycle, %.0f frames/s, %.1f MB written   ",
+                     static_cast<long long>(frames_written), rate, megabytes_written());
     }
     if (last) std::fputc('\n', stderr);
 }
 
-// Closes the files; runs once, at the frame limit or when the demo quits.
-void finish(void)
+// Closes every output whole and answers the run's status. Runs once.
+int close_outputs(void)
 {
-    if (finished) return;
-    finished = true;
-    while (audio && audio_frames < frames_written) write_frame_sound();
-    if (audio && (!wav_update_header() || std::fclose(audio) != 0)) {
-        audio = nullptr;
-        fail_mid_run("cannot finish " + options.audio_path);
+    if (closed) return 1;
+    closed = true;
+    if (keep_sound)
+        while (!failed && sound_frames < frames_written) write_frame_sound();
+    if (audio.fd >= 0) {
+        uint8_t header[44];
+        wav_header(header, audio.good - 44, false);
+        if (audio.seekable && pwrite(audio.fd, header, 44, 0) != 44)
+            report_failure("cannot finish " + audio.path + ": " + std::strerror(errno));
+        if (close(audio.fd) != 0) report_failure("cannot finish " + std::string(shown_name(audio.path)) + ": " + std::strerror(errno));
     }
-    audio = nullptr;
-    if (video && std::fclose(video) != 0) {
-        video = nullptr;
-        fail_mid_run("cannot finish " + options.video_path);
-    }
-    video = nullptr;
+    if (video.fd >= 0 && close(video.fd) != 0)
+        report_failure("cannot finish " + std::string(shown_name(video.path)) + ": " + std::strerror(errno));
+    std::string problem;
+    if (encoder && !capture_encoder_finish(encoder, &problem)) report_failure("cannot encode " + video.path + ": " + problem);
+    encoder = nullptr;
     show_progress(true);
     if (options.report) {
-        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::fprintf(stderr, "vorn4026-capture: %lld frames in %.2f s, %.0f frames/s\n",
                      static_cast<long long>(frames_written), elapsed, frames_written / (elapsed > 0 ? elapsed : 1));
     }
+    if (failed) return 1;
+    if (stop_signal) {
+        std::fprintf(stderr, "vorn4026-capture: stopped by signal after %lld frames; the files are whole\n",
+                     static_cast<long long>(frames_written));
+        return 128 + stop_signal;
+    }
+    return 0;
+}
+
+// Ends the run: every output closed whole, then the status. The demo has no
+// other way out of its cycle than the end of the process.
+[[noreturn]] void stop_run(void) { std::exit(close_outputs()); }
+
+// A quit key ends the demo through exit: close the outputs on the way out.
+void close_at_exit(void)
+{
+    if (closed) return;
+    const int status = close_outputs();
+    if (status != 0) std::_Exit(status);
 }
 
 void on_frame(const IMG* frame, int64_t index, void*)
 {
     if (options.frames > 0 && index >= options.frames) return;
     // The sound played since the previous frame belongs to that frame.
-    if (index > 0) write_frame_sound();
-    bool want_png = !options.png_dir.empty() && index % options.every == 0;
-    if (want_png || video) scale_frame(frame);
+    if (index > 0 && keep_sound) write_frame_sound();
+    const bool want_png = !options.png_dir.empty() && index % options.every == 0;
+    if (want_png || video.fd >= 0) scale_frame(frame);
     const int32_t w = frame->width * options.scale, h = frame->height * options.scale;
-    if (want_png) {
+    if (want_png && !failed) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%05lld.png", static_cast<long long>(index));
-        std::string path = options.png_dir + name, temporary = path + ".part";
+        const std::string path = options.png_dir + name, temporary = path + ".part";
         if (!write_png(temporary, w, h) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+            const int error = errno;
             std::remove(temporary.c_str());
-            fail_mid_run("cannot write " + path + ": " + std::strerror(errno));
+            report_failure("cannot write " + path + ": " + std::strerror(error));
         }
     }
-    if (video) write_video_frame(w, h);
-    frames_written = index + 1;
+    if (video.fd >= 0) write_video_frame(w, h);
+    std::string problem;
+    if (encoder && !failed && !capture_encoder_frame(encoder, frame->pixels, &problem))
+        report_failure("cannot encode " + video.path + ": " + problem);
+    if (!failed) frames_written = index + 1;
     show_progress(false);
+    if (failed || stop_signal) stop_run();
 }
 
 void on_sound(const uint8_t* data, size_t size, void*) { pending_sound.insert(pending_sound.end(), data, data + size); }
 
-[[noreturn]] void on_limit(void*)
+void on_limit(void*) { stop_run(); }
+
+// Whether the path is an existing pipe or device rather than a file.
+bool path_is_stream(const std::string& path)
 {
-    finish();
-    std::exit(0);
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
-void on_limit_handler(void* user) { on_limit(user); }
+// Where a path leads, so that two names of one file are found out: the
+// file's identity when it exists, else its directory's real path and name.
+std::string path_identity(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        char identity[64];
+        std::snprintf(identity, sizeof identity, "@%llu:%llu", static_cast<unsigned long long>(st.st_dev),
+                      static_cast<unsigned long long>(st.st_ino));
+        return identity;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    char* real = realpath(dir.c_str(), nullptr);
+    if (!real) return path;
+    std::string identity = std::string(real) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::free(real);
+    return identity;
+}
 
-// Opens every output before any work, so a bad path is refused at once.
-void open_outputs(void)
+// The checks that need the file system or the machine; "" when the run can go.
+std::string check_outputs(void)
+{
+    const struct {
+        const char* option;
+        const std::string& path;
+    } outputs[] = {{"--png", options.png_dir}, {"--video", options.video_path}, {"--audio", options.audio_path}};
+    for (const auto& a : outputs)
+        for (const auto& b : outputs) {
+            if (&a >= &b || a.path.empty() || b.path.empty() || a.path == "-" || b.path == "-") continue;
+            if (path_identity(a.path) == path_identity(b.path))
+                return std::string("one file for two outputs: ") + a.option + " " + a.path + " and " + b.option + " " +
+                       b.path + " are the same file";
+        }
+    if ((options.video_path == "-" || options.audio_path == "-") && isatty(STDOUT_FILENO))
+        return "standard output is a terminal: send it to a file or a pipe";
+    if (capture_video_encoded(options.video) && !capture_encoder_available())
+        return std::string("writing ") + capture_video_ending(options.video) +
+               " needs the ffmpeg command, which is not installed (Debian: sudo apt-get install ffmpeg); "
+               "or record raw with --video demo.y4m --audio demo.wav";
+    return "";
+}
+
+// Opens one output for writing only (so a pipe's reader is seen going).
+bool open_output(Output& out, const std::string& path)
+{
+    out.path = path;
+    if (path == "-") {
+        out.fd = STDOUT_FILENO;
+    } else {
+        struct stat st;
+        out.made = stat(path.c_str(), &st) != 0;
+        out.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (out.fd < 0) return false;
+    }
+    struct stat st;
+    out.seekable = fstat(out.fd, &st) == 0 && S_ISREG(st.st_mode);
+    return true;
+}
+
+// Takes back what opening made when a later output cannot be opened.
+void unmake_outputs(void)
+{
+    for (Output* out : {&video, &audio}) {
+        if (out->fd >= 0 && out->path != "-") close(out->fd);
+        if (out->made) unlink(out->path.c_str());
+        out->fd = -1;
+    }
+    if (!png_dir_made.empty()) rmdir(png_dir_made.c_str());
+}
+
+// Opens every output before any work; "" or why one cannot be opened.
+std::string open_outputs(void)
 {
     if (!options.png_dir.empty()) {
         struct stat st;
         if (stat(options.png_dir.c_str(), &st) != 0) {
             if (mkdir(options.png_dir.c_str(), 0777) != 0)
-                refuse("cannot make directory " + options.png_dir + ": " + std::strerror(errno));
+                return "cannot make directory " + options.png_dir + ": " + std::strerror(errno);
+            png_dir_made = options.png_dir;
         } else if (!S_ISDIR(st.st_mode)) {
-            refuse(options.png_dir + " is not a directory");
+            return options.png_dir + " is not a directory";
         }
-        if (access(options.png_dir.c_str(), W_OK) != 0) refuse("cannot write into " + options.png_dir + ": " + std::strerror(errno));
+        if (access(options.png_dir.c_str(), W_OK) != 0)
+            return "cannot write into " + options.png_dir + ": " + std::strerror(errno);
     }
-    if (!options.video_path.empty()) {
-        video = std::fopen(options.video_path.c_str(), "wb");
-        if (!video) refuse("cannot write " + options.video_path + ": " + std::strerror(errno));
+    const int32_t width = screen_width * options.scale, height = screen_height * options.scale;
+    if (options.video == capture_video_kind::y4m) {
+        if (!open_output(video, options.video_path))
+            return "cannot write " + options.video_path + ": " + std::strerror(errno);
         char header[96];
-        int n = std::snprintf(header, sizeof header, "YUV4MPEG2 W%d H%d F50:1 Ip A1:1 C444\n", screen_width * options.scale,
-                              screen_height * options.scale);
-        if (std::fwrite(header, 1, size_t(n), video) != size_t(n) || std::fflush(video) != 0)
-            refuse("cannot write " + options.video_path + ": " + std::strerror(errno));
-        video_good = n;
+        const int n = std::snprintf(header, sizeof header, "YUV4MPEG2 W%d H%d F50:1 Ip A1:1 C444\n", width, height);
+        if (!write_all(video.fd, header, size_t(n)))
+            return std::string("cannot write ") + shown_name(video.path) + ": " + std::strerror(errno);
+        video.good = n;
+    } else if (options.video != capture_video_kind::none) {
+        // Made here first, so that a path that cannot be written is told now.
+        Output probe;
+        if (!open_output(probe, options.video_path))
+            return "cannot write " + options.video_path + ": " + std::strerror(errno);
+        close(probe.fd);
+        video.made = probe.made;
+        video.path = options.video_path;
     }
     if (!options.audio_path.empty()) {
-        audio = std::fopen(options.audio_path.c_str(), "wb+");
-        if (!audio) refuse("cannot write " + options.audio_path + ": " + std::strerror(errno));
+        if (!open_output(audio, options.audio_path))
+            return "cannot write " + options.audio_path + ": " + std::strerror(errno);
         uint8_t header[44];
-        wav_header(header, 0);
-        if (std::fwrite(header, 1, 44, audio) != 44 || std::fflush(audio) != 0)
-            refuse("cannot write " + options.audio_path + ": " + std::strerror(errno));
-        audio_good = 44;
+        wav_header(header, 0, !audio.seekable);
+        if (!write_all(audio.fd, header, 44))
+            return std::string("cannot write ") + shown_name(audio.path) + ": " + std::strerror(errno);
+        audio.good = 44;
     }
+    if (capture_video_encoded(options.video)) {
+        std::string problem;
+        encoder = capture_encoder_start(options.video_path, options.video, screen_width, screen_height, options.scale,
+                                        options.sound_in_video, &problem);
+        if (!encoder) return "cannot encode " + options.video_path + ": " + problem;
+    }
+    return "";
+}
+
+void catch_stop_signals(void)
+{
+    struct sigaction action = {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    // A second signal ends the tool at once.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A reader that goes away is a failed write, reported like any other.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    options = parse_options(argc, argv);
-    std::vector<ScriptKey> keys = parse_keys(options.keys);
-    open_outputs();
-    for (const ScriptKey& key : keys) headless_push_key(key.frame, key.code);
-    headless_set_frame_cost(options.frame_cost);
+    std::string problem = capture_parse_options(argc, argv, &options, path_is_stream);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "vorn4026-capture: %s (try --help)\n", problem.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    problem = check_outputs();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "vorn4026-capture: %s\n", problem.c_str());
+        return 2;
+    }
+    catch_stop_signals();
+    problem = open_outputs();
+    if (!problem.empty() || stop_signal) {
+        unmake_outputs();
+        if (stop_signal) return 128 + stop_signal;
+        std::fprintf(stderr, "vorn4026-capture: %s\n", problem.c_str());
+        return 1;
+    }
+
+    keep_sound = audio.fd >= 0 || options.sound_in_video;
+    for (const capture_key& key : options.keys) headless_push_key(key.frame, key.code);
+    if (options.frame_cost >= 0) headless_set_frame_cost(options.frame_cost);
     headless_set_frame_sink(on_frame, nullptr);
-    headless_set_sound_sink(on_sound, nullptr);
+    if (keep_sound) headless_set_sound_sink(on_sound, nullptr);
     // One frame past the last wanted one, so that its sound is complete.
-    headless_set_frame_limit(options.frames > 0 ? options.frames + 1 : INT64_MAX, on_limit_handler, nullptr);
-    std::atexit(finish);
+    if (options.frames > 0) headless_set_frame_limit(options.frames + 1, on_limit, nullptr);
+    std::atexit(close_at_exit);
     started = last_progress = std::chrono::steady_clock::now();
     demo::demo_startup();
-    for (;;) demo::demo_run_cycle();
+    if (options.frames == 0) demo::demo_run_cycle();
+    else
+        for (;;) demo::demo_run_cycle();
+    return close_outputs();
 }

@@ -1,0 +1,284 @@
+// CAPTURE encoder: runs ffmpeg with the frames on one pipe and the sound on
+// another, and keeps both fed without ever waiting on one pipe while ffmpeg
+// waits on the other.
+//
+// ffmpeg reads its inputs one at a time, in the order its outputs need
+// them, so a plain blocking write of a frame can wait for ever while ffmpeg
+// waits for sound. Here each pipe has a queue; the tool waits only while a
+// queue is longer than its bound, and then writes whichever pipe ffmpeg
+// takes from. The video encoder looks about a second ahead, so its input
+// runs ahead of the sound's: the sound's bound is ten seconds, the frames'
+// one second. Neither input is probed: ffmpeg is told what they hold, and a
+// probe would read seconds of one input before the first frame of the other.
+#include "capture_encoder.h"
+
+#if defined(__EMSCRIPTEN__)
+
+bool capture_encoder_available(void) { return false; }
+capture_encoder* capture_encoder_start(const std::string&, capture_video_kind, int32_t, int32_t, int32_t, bool,
+                                       std::string* problem)
+{
+    *problem = "this build cannot run ffmpeg";
+    return nullptr;
+}
+bool capture_encoder_frame(capture_encoder*, const uint32_t*, std::string*) { return false; }
+bool capture_encoder_sound(capture_encoder*, const uint8_t*, size_t, std::string*) { return false; }
+bool capture_encoder_finish(capture_encoder*, std::string*) { return false; }
+int64_t capture_encoder_file_size(const capture_encoder*) { return 0; }
+
+#else
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t sound_bound = 500 * 1764;  // ten seconds
+constexpr size_t frame_bound = 50;          // frames: one second
+
+struct Pipe {
+    int fd = -1;
+    std::vector<uint8_t> queue;
+    size_t sent = 0;  // bytes of the queue already written
+    size_t bound = 0;
+
+    size_t waiting(void) const { return queue.size() - sent; }
+};
+
+// The ffmpeg command line for one kind of file.
+std::vector<std::string> encoder_arguments(const std::string& path, capture_video_kind kind, int32_t width,
+                                           int32_t height, int32_t scale, bool sound)
+{
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                  "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", size, "-framerate", "50",
+                                  "-i", "pipe:0"};
+    if (sound) a.insert(a.end(), {"-probesize", "32", "-analyzeduration", "0", "-f", "s16le", "-ar", "44100", "-ac", "1", "-i", "pipe:3"});
+    // Whole pixels, enlarged without blurring them.
+    if (scale > 1)
+        a.insert(a.end(), {"-vf", "scale=" + std::to_string(width * scale) + ":" + std::to_string(height * scale) +
+                                      ":flags=neighbor"});
+    if (kind == capture_video_kind::webm) {
+        a.insert(a.end(), {"-c:v", "libvpx-vp9", "-pix_fmt", "yuv420p", "-crf", "30", "-b:v", "0", "-row-mt", "1",
+                           "-deadline", "good", "-cpu-used", "4"});
+        if (sound) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "128k"});
+        a.insert(a.end(), {"-f", "webm"});
+    } else {
+        a.insert(a.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "medium", "-crf", "18"});
+        if (sound) a.insert(a.end(), {"-c:a", "aac", "-b:a", "160k"});
+        if (kind == capture_video_kind::mp4) a.insert(a.end(), {"-movflags", "+faststart", "-f", "mp4"});
+        else a.insert(a.end(), {"-f", "matroska"});
+    }
+    // The file protocol takes the name as it is: no other protocol, no option.
+    a.push_back("file:" + path);
+    return a;
+}
+
+// Puts descriptor `from` at `to` in a child about to run another program.
+void place_descriptor(int from, int to)
+{
+    if (from == to) fcntl(to, F_SETFD, 0);
+    else dup2(from, to);
+}
+
+// Writes what the pipe can take now; false when ffmpeg has stopped reading.
+bool pipe_send(Pipe& pipe, std::string* problem)
+{
+    while (pipe.waiting() > 0) {
+        ssize_t n = write(pipe.fd, pipe.queue.data() + pipe.sent, pipe.waiting());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) break;
+        if (n < 0) {
+            *problem = std::string("ffmpeg stopped taking input: ") + std::strerror(errno);
+            return false;
+        }
+        pipe.sent += size_t(n);
+    }
+    if (pipe.sent == pipe.queue.size()) {
+        pipe.queue.clear();
+        pipe.sent = 0;
+    } else if (pipe.sent > pipe.queue.size() / 2) {
+        pipe.queue.erase(pipe.queue.begin(), pipe.queue.begin() + std::ptrdiff_t(pipe.sent));
+        pipe.sent = 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct capture_encoder {
+    pid_t child = -1;
+    std::string path;
+    size_t frame_bytes = 0;
+    Pipe pipes[2];  // frames, sound
+};
+
+namespace {
+
+// Writes to ffmpeg until every queue is within its bound (all of them empty
+// when `all`), closing a pipe that is empty for good when `all`.
+bool encoder_pump(capture_encoder* encoder, bool all, std::string* problem)
+{
+    for (;;) {
+        pollfd waits[2];
+        int count = 0;
+        bool over = false;
+        for (Pipe& pipe : encoder->pipes) {
+            if (pipe.fd < 0) continue;
+            if (all && pipe.waiting() == 0) {
+                close(pipe.fd);
+                pipe.fd = -1;
+                continue;
+            }
+            over = over || pipe.waiting() > (all ? 0 : pipe.bound);
+            if (pipe.waiting() > 0) waits[count++] = {pipe.fd, POLLOUT, 0};
+        }
+        if (!over) return true;
+        if (poll(waits, nfds_t(count), -1) < 0) {
+            if (errno == EINTR) continue;
+            *problem = std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
+            return false;
+        }
+        for (int i = 0; i < count; i++) {
+            if (!waits[i].revents) continue;
+            for (Pipe& pipe : encoder->pipes)
+                if (pipe.fd == waits[i].fd && !pipe_send(pipe, problem)) return false;
+        }
+    }
+}
+
+// Waits for the child; "" when it ended well, else how it ended.
+std::string encoder_wait(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    if (WIFEXITED(status)) return "ffmpeg failed with status " + std::to_string(WEXITSTATUS(status));
+    return "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status));
+}
+
+bool encoder_queue(capture_encoder* encoder, int which, const uint8_t* data, size_t size, std::string* problem)
+{
+    Pipe& pipe = encoder->pipes[which];
+    if (pipe.fd < 0) return true;
+    pipe.queue.insert(pipe.queue.end(), data, data + size);
+    return pipe_send(pipe, problem) && encoder_pump(encoder, false, problem);
+}
+
+}  // namespace
+
+bool capture_encoder_available(void)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    for (;;) {
+        const size_t colon = dirs.find(':', start);
+        const std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        std::string program = dir.empty() ? std::string(".") : dir;
+        program.append("/ffmpeg");
+        struct stat st;
+        if (stat(program.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(program.c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) return false;
+        start = colon + 1;
+    }
+}
+
+capture_encoder* capture_encoder_start(const std::string& path, capture_video_kind kind, int32_t width, int32_t height,
+                                       int32_t scale, bool sound, std::string* problem)
+{
+    const std::vector<std::string> arguments = encoder_arguments(path, kind, width, height, scale, sound);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int frames[2] = {-1, -1}, sounds[2] = {-1, -1};
+    if (pipe2(frames, O_CLOEXEC) != 0 || (sound && pipe2(sounds, O_CLOEXEC) != 0)) {
+        *problem = std::string("cannot make a pipe for ffmpeg: ") + std::strerror(errno);
+        for (int fd : {frames[0], frames[1], sounds[0], sounds[1]})
+            if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Out of the terminal's process group; default handling of the
+        // signals the tool ignores; the pipes at 0 and 3, stdout to stderr.
+        setpgid(0, 0);
+        std::signal(SIGPIPE, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        const int frame_in = fcntl(frames[0], F_DUPFD_CLOEXEC, 10);
+        const int sound_in = sound ? fcntl(sounds[0], F_DUPFD_CLOEXEC, 10) : -1;
+        place_descriptor(frame_in, 0);
+        if (sound) place_descriptor(sound_in, 3);
+        dup2(2, 1);
+        execvp(argv[0], argv.data());
+        std::fprintf(stderr, "vorn4026-capture: cannot run ffmpeg: %s\n", std::strerror(errno));
+        _exit(127);
+    }
+    close(frames[0]);
+    if (sound) close(sounds[0]);
+    if (child < 0) {
+        *problem = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        close(frames[1]);
+        if (sound) close(sounds[1]);
+        return nullptr;
+    }
+    capture_encoder* encoder = new capture_encoder;
+    encoder->child = child;
+    encoder->path = path;
+    encoder->frame_bytes = size_t(width) * height * 4;
+    encoder->pipes[0].fd = frames[1];
+    encoder->pipes[0].bound = frame_bound * encoder->frame_bytes;
+    encoder->pipes[1].fd = sound ? sounds[1] : -1;
+    encoder->pipes[1].bound = sound_bound;
+    for (Pipe& pipe : encoder->pipes)
+        if (pipe.fd >= 0) fcntl(pipe.fd, F_SETFL, fcntl(pipe.fd, F_GETFL) | O_NONBLOCK);
+    return encoder;
+}
+
+bool capture_encoder_frame(capture_encoder* encoder, const uint32_t* pixels, std::string* problem)
+{
+    // 0x00RRGGBB in memory order is the bytes B, G, R, 0.
+    return encoder_queue(encoder, 0, reinterpret_cast<const uint8_t*>(pixels), encoder->frame_bytes, problem);
+}
+
+bool capture_encoder_sound(capture_encoder* encoder, const uint8_t* data, size_t size, std::string* problem)
+{
+    return encoder_queue(encoder, 1, data, size, problem);
+}
+
+bool capture_encoder_finish(capture_encoder* encoder, std::string* problem)
+{
+    bool ok = encoder_pump(encoder, true, problem);
+    for (Pipe& pipe : encoder->pipes)
+        if (pipe.fd >= 0) close(pipe.fd);
+    const std::string ended = encoder_wait(encoder->child);
+    if (ok && !ended.empty()) {
+        *problem = ended;
+        ok = false;
+    } else if (!ok && !ended.empty()) {
+        *problem += " (" + ended + ")";
+    }
+    delete encoder;
+    return ok;
+}
+
+int64_t capture_encoder_file_size(const capture_encoder* encoder)
+{
+    struct stat st;
+    return stat(encoder->path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+#endif
