@@ -1,18 +1,29 @@
 // XDPY on Xlib: the display connection, the window and frame upload.
 //
+// The window carries its name and class from the start and takes part in the
+// close protocol. Frames are scaled into a window-sized image made here (in
+// memory shared with a local X server when it offers MIT-SHM), so nothing is
+// read back from the server. The last frame shown is kept to repaint an
+// uncovered or resized window at once, paused or not.
+//
 // A lost connection ends the program with one plain line (Xlib would
 // otherwise print its own noise and exit); protocol errors are silenced, as
 // every failure of this module is.
 #include "xdpy/xdpy.h"
+#include "xdpy/xdpy_xlib.h"
 
 #include "base/base.h"
 #include "img/img.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 extern const MODULE_ID xdpy_module = {"XDPY", "20261215", "VORN4026", "x11", "platform"};
 
@@ -22,9 +33,30 @@ static Display* connection = nullptr;
 static int screen_number = 0;
 static Window root_window = 0;
 static GC graphics_context = nullptr;
+static Visual* visual = nullptr;
 static Window window = 0;
-static XImage* window_image = nullptr;
 static const char* problem = nullptr;
+
+// How windows open.
+static int32_t open_scale = 1;
+static bool open_fullscreen = false;
+
+// The window's size as the server last told it.
+static int32_t window_width = 0;
+static int32_t window_height = 0;
+
+// The window image, sized to the window, and how it reaches the server.
+static XImage* window_image = nullptr;
+static XShmSegmentInfo shm_segment;
+static bool shm_usable = false;   // the server offers MIT-SHM and shares our memory
+static bool image_shared = false; // the window image lives in the shared segment
+static bool shm_busy = false;     // an upload from the shared image may still be read
+static int shm_completion = -1;   // the event type that says an upload is done
+
+// The last frame shown, kept for repaints.
+static IMG* last_frame = nullptr;
+
+static Atom atom_protocols, atom_delete, atom_state, atom_fullscreen, atom_net_name, atom_utf8;
 
 // A lost connection cannot be recovered: say so once and end.
 static int xdpy_on_io_error(Display*)
@@ -33,8 +65,54 @@ static int xdpy_on_io_error(Display*)
     std::_Exit(1);
 }
 
-// Protocol errors are silent failures.
-static int xdpy_on_error(Display*, XErrorEvent*) { return 0; }
+// Protocol errors are silent failures; a few requests look for them.
+static bool protocol_error = false;
+static int xdpy_on_error(Display*, XErrorEvent*)
+{
+    protocol_error = true;
+    return 0;
+}
+
+static bool xdpy_client_is_lsb_first(void)
+{
+    const uint32_t probe = 1;
+    unsigned char first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+// Accepts only what the byte copy can show: 24-bit true colour as red, green
+// and blue bytes in 32-bit pixels.
+static const char* xdpy_check_visual(void)
+{
+    int depth = DefaultDepth(connection, screen_number);
+    int bits = 0, count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(connection, &count);
+    for (int i = 0; i < count; i++)
+        if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+    if (formats) XFree(formats);
+    if (depth != 24 || visual->c_class != TrueColor || bits != 32) {
+        static char line[128];
+        std::snprintf(line, sizeof line,
+                      "the X display does not show 24-bit true colour in 32-bit pixels (depth %d; a 24-bit depth is needed)",
+                      depth);
+        return line;
+    }
+    if (visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
+        return "the X display does not keep its colours as red, green and blue bytes (a 24-bit depth is needed)";
+    return nullptr;
+}
+
+// Shared memory only helps a server on this machine, with our byte order.
+static bool xdpy_shm_offered(void)
+{
+    const char* name = DisplayString(connection);
+    bool local = name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
+    bool same_order = (ImageByteOrder(connection) == LSBFirst) == xdpy_client_is_lsb_first();
+    if (!local || !same_order || !XShmQueryExtension(connection)) return false;
+    shm_completion = XShmGetEventBase(connection) + ShmCompletion;
+    return true;
+}
 
 // Connects to the display, if needed, and makes a 256 x 256 window.
 XDPY* xdpy_new(void)
@@ -48,10 +126,21 @@ XDPY* xdpy_new(void)
         }
         XSetIOErrorHandler(xdpy_on_io_error);
         XSetErrorHandler(xdpy_on_error);
+        screen_number = DefaultScreen(connection);
+        visual = DefaultVisual(connection, screen_number);
+        problem = xdpy_check_visual();
+        if (problem) { xdpy_fail(); return nullptr; }
+        shm_usable = xdpy_shm_offered();
+        atom_protocols = XInternAtom(connection, "WM_PROTOCOLS", False);
+        atom_delete = XInternAtom(connection, "WM_DELETE_WINDOW", False);
+        atom_state = XInternAtom(connection, "_NET_WM_STATE", False);
+        atom_fullscreen = XInternAtom(connection, "_NET_WM_STATE_FULLSCREEN", False);
+        atom_net_name = XInternAtom(connection, "_NET_WM_NAME", False);
+        atom_utf8 = XInternAtom(connection, "UTF8_STRING", False);
     }
+    if (problem) { xdpy_fail(); return nullptr; }
     XDPY* display = xdpy_record_new();
     if (!display) return nullptr;
-    screen_number = DefaultScreen(connection);
     root_window = RootWindow(connection, screen_number);
     graphics_context = DefaultGC(connection, screen_number);
     XSynchronize(connection, False);
@@ -59,48 +148,212 @@ XDPY* xdpy_new(void)
     return display;
 }
 
-// Replaces the window by a new one of the given size.
+void xdpy_configure(int32_t scale, bool fullscreen)
+{
+    open_scale = scale >= 1 && scale <= 8 ? scale : 1;
+    open_fullscreen = fullscreen;
+}
+
+// Name, class, the close protocol and the events the program acts on, all
+// set before the window is mapped, so they hold from its first moment.
+static void xdpy_dress_window(void)
+{
+    static char name[] = "vorn4026", class_name[] = "VORN4026";
+    XStoreName(connection, window, "VORN4026");
+    XChangeProperty(connection, window, atom_net_name, atom_utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>("VORN4026"), 8);
+    XClassHint hint = {name, class_name};
+    XSetClassHint(connection, window, &hint);
+    XSetWMProtocols(connection, window, &atom_delete, 1);
+    if (open_fullscreen)
+        XChangeProperty(connection, window, atom_state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&atom_fullscreen), 1);
+    XSelectInput(connection, window, KeyPressMask | ExposureMask | StructureNotifyMask);
+}
+
+// Replaces the window by a new one showing frames of the given size.
 void xdpy_open_window(XDPY* display, int32_t width, int32_t height)
 {
     if (!display || width < 0 || height < 0 || !connection) { xdpy_fail(); return; }
     if (window) XDestroyWindow(connection, window);
-    window = XCreateSimpleWindow(connection, root_window, 0, 0, width, height, 2, 0xffffff, 0x0080ff);
+    // A 0 x 0 window is refused by the server; 1 x 1 stands in for it.
+    const int32_t w = width ? width * open_scale : 1, h = height ? height * open_scale : 1;
+    window = XCreateSimpleWindow(connection, root_window, 0, 0, w, h, 2, 0xffffff, 0x0080ff);
     if (!window) { xdpy_fail(); return; }
+    xdpy_dress_window();
     XMapWindow(connection, window);
     XRaiseWindow(connection, window);
     XFlush(connection);
     display->depth = DefaultDepth(connection, 0);
     display->width = width;
     display->height = height;
+    window_width = w;
+    window_height = h;
 }
 
-// Takes the window image once; refuses a layout the byte copy cannot fill.
-static bool xdpy_take_window_image(XDPY* display)
+// Waits until the server has read the shared image, so it can be rewritten.
+static void xdpy_await_upload(void)
 {
-    if (window_image) return true;
-    if (problem) return false;
-    window_image = XGetImage(connection, window, 0, 0, display->width, display->height, 0xffffff, ZPixmap);
-    if (!window_image) {
-        problem = "the X server gave no image of the window";
+    if (!shm_busy) return;
+    XEvent event;
+    if (!XCheckTypedEvent(connection, shm_completion, &event)) XSync(connection, False);
+    shm_busy = false;
+}
+
+static void xdpy_drop_image(void)
+{
+    if (!window_image) return;
+    xdpy_await_upload();
+    if (image_shared) {
+        XShmDetach(connection, &shm_segment);
+        XSync(connection, False);
+        shmdt(shm_segment.shmaddr);
+        window_image->data = nullptr;
+        image_shared = false;
+    }
+    // The segment's record is ours, not the image's to free.
+    window_image->obdata = nullptr;
+    XDestroyImage(window_image);
+    window_image = nullptr;
+}
+
+// A window image in memory shared with the server, or null (and shared
+// memory is not tried again) when the server cannot attach it.
+static XImage* xdpy_make_shared_image(int32_t width, int32_t height)
+{
+    XImage* image = XShmCreateImage(connection, visual, 24, ZPixmap, nullptr, &shm_segment, width, height);
+    if (!image) { shm_usable = false; return nullptr; }
+    shm_segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);
+    void* memory = shm_segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(shm_segment.shmid, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        if (shm_segment.shmid >= 0) shmctl(shm_segment.shmid, IPC_RMID, nullptr);
+        image->obdata = nullptr;
+        XDestroyImage(image);
+        shm_usable = false;
+        return nullptr;
+    }
+    shm_segment.shmaddr = image->data = static_cast<char*>(memory);
+    shm_segment.readOnly = False;
+    protocol_error = false;
+    XShmAttach(connection, &shm_segment);
+    XSync(connection, False);
+    // Marked for removal now: it goes away with the last process using it.
+    shmctl(shm_segment.shmid, IPC_RMID, nullptr);
+    if (protocol_error) {
+        shmdt(memory);
+        image->data = nullptr;
+        image->obdata = nullptr;
+        XDestroyImage(image);
+        shm_usable = false;
+        return nullptr;
+    }
+    image_shared = true;
+    return image;
+}
+
+// A window image in our own memory, in our byte order (Xlib converts it for
+// a server of the other order).
+static XImage* xdpy_make_plain_image(int32_t width, int32_t height)
+{
+    char* data = static_cast<char*>(std::calloc(size_t(width) * height, 4));
+    if (!data) return nullptr;
+    XImage* image = XCreateImage(connection, visual, 24, ZPixmap, 0, data, width, height, 32, width * 4);
+    if (!image) { std::free(data); return nullptr; }
+    image->byte_order = xdpy_client_is_lsb_first() ? LSBFirst : MSBFirst;
+    XInitImage(image);
+    return image;
+}
+
+// Keeps a black window image of the window's size, made anew only when the
+// size changes.
+static bool xdpy_ensure_image(void)
+{
+    if (window_image && window_image->width == window_width && window_image->height == window_height) return true;
+    xdpy_drop_image();
+    if (shm_usable) window_image = xdpy_make_shared_image(window_width, window_height);
+    if (!window_image) window_image = xdpy_make_plain_image(window_width, window_height);
+    if (!window_image) return false;
+    if (window_image->bits_per_pixel != 32 || window_image->bytes_per_line < 4 * window_width) {
+        xdpy_drop_image();
         return false;
     }
-    if (window_image->bits_per_pixel != 32 || window_image->bytes_per_line != 4 * display->width) {
-        problem = "the X display does not store pixels as 32-bit true colour (a 24-bit depth is needed)";
-        XDestroyImage(window_image);
-        window_image = nullptr;
-        return false;
-    }
+    std::memset(window_image->data, 0, size_t(window_image->bytes_per_line) * window_height);
     return true;
 }
 
-// Uploads one frame of the window's size into the window.
+// Scales the last frame into the window image and uploads it whole.
+static void xdpy_paint(void)
+{
+    if (!last_frame || !window || !xdpy_ensure_image()) return;
+    xdpy_await_upload();
+    xdpy_scale(last_frame, reinterpret_cast<uint32_t*>(window_image->data), window_width, window_height,
+               window_image->bytes_per_line / 4);
+    if (image_shared) {
+        XShmPutImage(connection, window, graphics_context, window_image, 0, 0, 0, 0, window_width, window_height,
+                     True);
+        shm_busy = true;
+    } else {
+        XPutImage(connection, window, graphics_context, window_image, 0, 0, 0, 0, window_width, window_height);
+    }
+    XFlush(connection);
+}
+
+// Shows one frame of the record's size in the window.
 void xdpy_show(XDPY* display, IMG* frame)
 {
     if (!display || !frame || !frame->pixels || !connection || !window) { xdpy_fail(); return; }
     if (frame->width != display->width || frame->height != display->height) { xdpy_fail(); return; }
-    if (!xdpy_take_window_image(display)) { xdpy_fail(); return; }
-    std::memcpy(window_image->data, frame->pixels, size_t(frame->width) * frame->height * 4);
-    XPutImage(connection, window, graphics_context, window_image, 0, 0, 0, 0, frame->width, frame->height);
+    if (!last_frame) last_frame = img_new();
+    if (!last_frame) { xdpy_fail(); return; }
+    if (last_frame->width != frame->width || last_frame->height != frame->height)
+        img_resize(last_frame, frame->width, frame->height);
+    if (!last_frame->pixels) { xdpy_fail(); return; }
+    std::memcpy(last_frame->pixels, frame->pixels, size_t(frame->width) * frame->height * 4);
+    xdpy_paint();
+}
+
+bool xdpy_handle_event(XEvent* event)
+{
+    if (!event || !window) return false;
+    if (event->type == shm_completion) {
+        shm_busy = false;
+        return false;
+    }
+    switch (event->type) {
+    case Expose:
+        // Only the last of a series of exposures repaints, and the whole window.
+        if (event->xexpose.window == window && event->xexpose.count == 0) xdpy_paint();
+        return false;
+    case ConfigureNotify:
+        if (event->xconfigure.window == window) {
+            window_width = event->xconfigure.width;
+            window_height = event->xconfigure.height;
+        }
+        return false;
+    case DestroyNotify:
+        if (event->xdestroywindow.window != window) return false;
+        std::fputs("vorn4026: the window was destroyed by another program\n", stderr);
+        std::_Exit(1);
+    case ClientMessage:
+        return event->xclient.window == window && event->xclient.message_type == atom_protocols &&
+               Atom(event->xclient.data.l[0]) == atom_delete;
+    default:
+        return false;
+    }
+}
+
+void xdpy_toggle_fullscreen(void)
+{
+    if (!connection || !window) return;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom_state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // toggle
+    event.xclient.data.l[1] = long(atom_fullscreen);
+    event.xclient.data.l[3] = 1;  // asked for by an application
+    XSendEvent(connection, root_window, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(connection);
 }
 
@@ -108,5 +361,4 @@ uint32_t xdpy_window(void) { return uint32_t(window); }
 
 const char* xdpy_problem(void) { return problem; }
 
-// For XKBD, which works on this module's connection and window.
 Display* xdpy_connection(void) { return connection; }

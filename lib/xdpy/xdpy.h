@@ -1,16 +1,18 @@
 // XDPY: the one display connection, the one window, and the presentation of
 // a finished frame in it.
 //
-// The frame's 0x00RRGGBB pixels are copied byte for byte into a window image
-// taken once from the window and uploaded whole every frame: the display
-// must store 24-bit colour in 32-bit pixels with rows of 4 x width bytes.
+// The record keeps the frame's size; the window itself may be larger. A frame
+// of 0x00RRGGBB pixels is shown at the largest whole factor that fits the
+// window (at least 1), centred, each pixel a sharp square, black around it.
+// The display must show 24-bit colour as red, green and blue bytes in 32-bit
+// pixels.
 #pragma once
 #include <cstdint>
 
 struct IMG;
 
 struct XDPY {
-    int32_t width;   // size of the current window
+    int32_t width;   // size of the frames the window shows
     int32_t height;
     int32_t depth;   // root depth of screen 0
 };
@@ -20,6 +22,10 @@ void xdpy_delete(XDPY** display);
 void xdpy_open_window(XDPY* display, int32_t width, int32_t height);
 void xdpy_show(XDPY* display, IMG* frame);
 
+// How the windows made from now on open: at `scale` times the frame's size
+// (1 to 8; other values leave 1), and fullscreen or not.
+void xdpy_configure(int32_t scale, bool fullscreen);
+
 // The record most recently made by xdpy_new, or null.
 XDPY* xdpy_current(void);
 // Makes a zero-filled record and makes it current (for the two platforms'
@@ -28,5 +34,19 @@ XDPY* xdpy_record_new(void);
 // The current window's identifier, 0 while there is none.
 uint32_t xdpy_window(void);
 // A plain sentence saying why frames cannot be shown on this display (no
-// connection, or a window image of the wrong layout), or null while all is well.
+// connection, or pixels the copy cannot fill), or null while all is well.
 const char* xdpy_problem(void);
+
+// Where a frame lands in a window: the largest whole factor that fits (at
+// least 1) and the corner that centres it (negative when the window is
+// smaller than the frame).
+struct XDPY_FIT {
+    int32_t scale;
+    int32_t x;
+    int32_t y;
+};
+XDPY_FIT xdpy_fit(int32_t frame_width, int32_t frame_height, int32_t window_width, int32_t window_height);
+// Writes `frame` at its fit into a window image of width x height pixels
+// whose rows lie `stride` pixels apart, clipped to it; the rest of the image
+// is left as it is.
+void xdpy_scale(const IMG* frame, uint32_t* pixels, int32_t width, int32_t height, int32_t stride);

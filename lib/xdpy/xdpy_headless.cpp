@@ -6,7 +6,6 @@
 #include "img/img.h"
 #include "platform/headless.h"
 
-
 extern const MODULE_ID xdpy_module = {"XDPY", "20261215", "VORN4026", "headless", "platform"};
 
 static void xdpy_fail(void) { base_report(false, "XDPY error"); }
@@ -21,6 +20,10 @@ XDPY* xdpy_new(void)
     xdpy_open_window(display, 256, 256);
     return display;
 }
+
+// The frames handed to the sink are the frames themselves: a scaled or
+// fullscreen window changes nothing here.
+void xdpy_configure(int32_t, bool) {}
 
 // Replaces the window; identifiers count up as an X server's would.
 void xdpy_open_window(XDPY* display, int32_t width, int32_t height)

@@ -32,6 +32,9 @@ XDPY* xdpy_new(void)
     return display;
 }
 
+// The page sizes and scales the canvas itself.
+void xdpy_configure(int32_t, bool) {}
+
 // Resizes the canvas; identifiers count up as an X server's would.
 void xdpy_open_window(XDPY* display, int32_t width, int32_t height)
 {

@@ -1,26 +1,92 @@
-// XKBD on Xlib: one key press per poll from the window, as Latin-1 text.
+// XKBD on Xlib: key presses from the window as Latin-1 text, one per poll.
+//
+// Every poll drains the whole event queue: key presses are kept in order in a
+// queue of their own, F11 switches fullscreen at once, and every other event
+// goes to XDPY (repaints, size, close, destruction) or is dropped, so nothing
+// piles up in Xlib's queue whatever other programs send.
 #include "xkbd/xkbd.h"
 
 #include "base/base.h"
 #include "xdpy/xdpy.h"
+#include "xdpy/xdpy_xlib.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-Display* xdpy_connection(void);
+#include <X11/keysym.h>
+#include <cstring>
+#include <poll.h>
 
 static void xkbd_fail(void) { base_report(false, "XKBD error"); }
 
-// Takes at most one waiting key press and writes its text; never blocks.
+struct PRESS {
+    char text[8];
+    int length;  // 0 for a key without text
+};
+
+// Presses beyond this many waiting are dropped: a flood cannot grow memory.
+static constexpr int press_capacity = 4096;
+static PRESS presses[press_capacity];
+static int press_first = 0;
+static int press_count = 0;
+static bool close_requested = false;
+
+// Translates one press into the queue; Caps Lock is left out of the
+// translation, so letters stay as Shift makes them.
+static void xkbd_take_press(XKeyEvent* key)
+{
+    key->state &= ~LockMask;
+    PRESS press = {};
+    KeySym symbol = NoSymbol;
+    press.length = XLookupString(key, press.text, sizeof press.text, &symbol, nullptr);
+    if (symbol == XK_F11) {
+        xdpy_toggle_fullscreen();
+        return;
+    }
+    if (press_count == press_capacity) return;
+    presses[(press_first + press_count) % press_capacity] = press;
+    press_count++;
+}
+
+// Takes every event waiting now (not those that arrive meanwhile, so a flood
+// cannot hold the poll).
+static void xkbd_drain(Display* connection, Window window)
+{
+    for (int waiting = XPending(connection); waiting > 0; waiting--) {
+        XEvent event;
+        XNextEvent(connection, &event);
+        if (event.type == KeyPress) {
+            if (event.xkey.window == window) xkbd_take_press(&event.xkey);
+        } else if (xdpy_handle_event(&event)) {
+            close_requested = true;
+        }
+    }
+}
+
+// Hands over at most one waiting key press; never blocks.
 void xkbd_poll(XKBD* handle)
 {
     if (!handle || !handle->text) { xkbd_fail(); return; }
     Display* connection = xdpy_connection();
     Window window = xdpy_window();
     if (!connection || !window) return;
-    // Selected on every call, so a window made later is covered at once.
-    XSelectInput(connection, window, KeyPressMask);
-    XEvent event;
-    if (!XCheckWindowEvent(connection, window, KeyPressMask, &event)) return;
-    XLookupString(&event.xkey, handle->text, 8, nullptr, nullptr);
+    xkbd_drain(connection, window);
+    if (close_requested) {
+        handle->text[0] = 27;
+        return;
+    }
+    if (!press_count) return;
+    const PRESS& press = presses[press_first];
+    std::memcpy(handle->text, press.text, size_t(press.length));
+    press_first = (press_first + 1) % press_capacity;
+    press_count--;
+}
+
+// Sleeps on the connection until the server sends something or time is up.
+void xkbd_wait(int64_t microseconds)
+{
+    Display* connection = xdpy_connection();
+    if (!connection || press_count || close_requested || microseconds <= 0) return;
+    if (XPending(connection)) return;
+    pollfd watch = {ConnectionNumber(connection), POLLIN, 0};
+    poll(&watch, 1, int((microseconds + 999) / 1000));
 }

@@ -1,7 +1,9 @@
 // XKBD: key presses on the window, one per poll, never blocking.
 //
 // The press is translated to Latin-1 text in `text`; the system uses only its
-// first byte and clears it itself after each poll.
+// first byte and clears it itself after each poll. Caps Lock does not change
+// the text (Shift does). A request from the window manager to close the
+// window comes as ESC, the quit key, ahead of any waiting key.
 #pragma once
 #include <cstdint>
 
@@ -12,3 +14,6 @@ struct XKBD {
 XKBD* xkbd_new(void);
 void xkbd_delete(XKBD** keyboard);
 void xkbd_poll(XKBD* keyboard);
+// Waits until a key or another window event may be waiting, at most the
+// given microseconds; for loops that have nothing to do between polls.
+void xkbd_wait(int64_t microseconds);

@@ -13,3 +13,7 @@ void xkbd_poll(XKBD* handle)
     int8_t code = headless_next_key();
     if (code) handle->text[0] = char(code);
 }
+
+// Returns at once: the scripted keys are due by frames, not by time, and a
+// pause must see them as before.
+void xkbd_wait(int64_t) {}

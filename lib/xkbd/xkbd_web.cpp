@@ -22,3 +22,6 @@ void xkbd_poll(XKBD* handle)
     const int32_t code = web_key_next();
     if (code > 0 && code < 256) handle->text[0] = char(code);
 }
+
+// Returns at once: the poll itself gives the browser its turn.
+void xkbd_wait(int64_t) {}
