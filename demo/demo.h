@@ -56,6 +56,11 @@ extern uint8_t paused;
 extern uint8_t muted;
 extern uint8_t next_part;
 
+// The command line: sets up the window's presentation and answers -1 to run,
+// or prints help, the version or one line about a bad option and answers the
+// exit status (0 or 2).
+int demo_options(int argc, char** argv);
+
 // Driver.
 void demo_startup(void);
 void demo_run_cycle(void);

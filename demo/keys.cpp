@@ -52,7 +52,9 @@ void demo_key(int8_t key)
     }
 }
 
-// Polls keys as fast as it can until p comes again; nothing is drawn or fed.
+// Polls keys until p comes again; nothing is drawn or fed. Between polls it
+// rests until the window has news (a key, a repaint, a close), at most a
+// twentieth of a second.
 void demo_pause(void)
 {
     if (!keyboard || !keyboard->text) return;
@@ -60,6 +62,7 @@ void demo_pause(void)
         keyboard->text[0] = 0;
         xkbd_poll(keyboard);
         demo_key(int8_t(keyboard->text[0]));
+        if (paused) xkbd_wait(50000);
     }
 }
 

@@ -1,7 +1,9 @@
 // PLATFORM: the real machine: the monotonic clock, usleep, sleep and system.
 #include "platform/platform.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,7 +23,26 @@ void platform_sleep_us(int64_t microseconds)
 
 void platform_sleep_s(uint32_t seconds) { sleep(seconds); }
 
-int platform_run(const char* command) { return std::system(command); }
+// The command's own output and error lines (a missing program, no display)
+// are not the demo's: they go to /dev/null, not to the terminal.
+int platform_run(const char* command)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int quiet = open("/dev/null", O_WRONLY);
+    int saved_out = dup(1), saved_err = dup(2);
+    if (quiet >= 0) {
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+    }
+    int status = std::system(command);
+    if (saved_out >= 0) dup2(saved_out, 1);
+    if (saved_err >= 0) dup2(saved_err, 2);
+    const int opened[] = {quiet, saved_out, saved_err};
+    for (int fd : opened)
+        if (fd >= 0) close(fd);
+    return status;
+}
 
 void platform_frame_begin(void) {}
 

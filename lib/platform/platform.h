@@ -15,7 +15,8 @@ int64_t platform_now_us(void);
 void platform_sleep_us(int64_t microseconds);
 // Sleeps whole seconds (the start-up pause).
 void platform_sleep_s(uint32_t seconds);
-// Runs one command line through the shell; the result is the shell's status.
+// Runs one command line through the shell with its output and errors kept
+// from the terminal; the result is the shell's status.
 int platform_run(const char* command);
 // Marks the start of a pass of the frame loop (called by fps_start).
 void platform_frame_begin(void);
