@@ -6,10 +6,10 @@
 set -euo pipefail
 
 role="${1:-run}"
-run_packages=(build-essential cmake pkg-config libx11-dev libpng-dev x11-utils libasound2-dev)
+run_packages=(build-essential cmake pkg-config libx11-dev libxext-dev libpng-dev x11-utils libasound2-dev)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-apps
+  xvfb xdotool x11-utils x11-apps openbox wmctrl
   imagemagick libstb-dev libpng-dev libsdl2-dev libsdl2-gfx-dev
   alsa-oss alsa-utils libasound2-plugins strace
   clang libclang-rt-14-dev

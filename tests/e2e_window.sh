@@ -48,10 +48,13 @@ for d in "" ":999"; do
   pass "DISPLAY='$d': $out"
 done
 
-# A 16-bit display cannot take the frames: a plain message and status 1.
-# (Sound is off, so that a machine without a sound device adds no line.)
-xvfb_start 16
-out=$(VORN4026_AUDIO=none timeout 20 "$VORN_BIN/vorn4026" 2>&1); status=$?
-[ "$status" = 1 ] || fail "16-bit display gave status $status"
-[ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "16-bit display printed: $out"
-pass "16-bit display: $out"
+# Displays whose pixels the copy cannot fill (16 bits, or 10 bits a
+# channel) are refused with a plain message and status 1. (Sound is off, so
+# that a machine without a sound device adds no line.)
+for depth in 16 30; do
+  xvfb_start "$depth"
+  out=$(VORN4026_AUDIO=none timeout 20 "$VORN_BIN/vorn4026" 2>&1); status=$?
+  [ "$status" = 1 ] || fail "$depth-bit display gave status $status"
+  [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "$depth-bit display printed: $out"
+  pass "$depth-bit display: $out"
+done

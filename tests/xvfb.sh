@@ -12,13 +12,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a free display with the given depth (default 24) and
-# exports DISPLAY.
+# Starts Xvfb on a free display with the given depth (default 24), screen
+# size (default 640x480) and further server options, and exports DISPLAY.
 xvfb_start() {
-  local depth="${1:-24}" n
+  local depth="${1:-24}" size="${2:-640x480}" n
+  shift 2 2>/dev/null || shift $#
   for n in $(seq 90 160); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "640x480x$depth" -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x$depth" -nolisten tcp "$@" >/dev/null 2>&1 &
     local pid=$!
     for _ in $(seq 1 50); do
       [ -e "/tmp/.X11-unix/X$n" ] && break
@@ -31,6 +32,18 @@ xvfb_start() {
     fi
   done
   fail "could not start Xvfb"
+}
+
+# Starts the openbox window manager on the current display and waits until
+# it answers as an EWMH window manager.
+wm_start() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  xvfb_pids+=("$!")
+  for _ in $(seq 1 50); do
+    wmctrl -m >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
 }
 
 # Waits up to $2 seconds (default 5) for process $1 to end; sets `status`
@@ -56,12 +69,15 @@ demo_start() {
 }
 
 # Waits up to 20 seconds for the window of the demo started as demo_pid;
-# sets demo_window.
+# sets demo_window. The demo replaces its first window at once: the window
+# taken is the one still there a moment after it was first seen.
 demo_await_window() {
   demo_window=""
+  local seen=""
   for _ in $(seq 1 100); do
-    demo_window=$(xdotool search --name '^VORN4026$' 2>/dev/null | head -1)
-    [ -n "$demo_window" ] && break
+    demo_window=$(xdotool search --name '^VORN4026$' 2>/dev/null | tail -1)
+    [ -n "$demo_window" ] && [ "$demo_window" = "$seen" ] && break
+    seen=$demo_window
     kill -0 "$demo_pid" 2>/dev/null || break
     sleep 0.2
   done
