@@ -4,6 +4,8 @@
 # paused, Caps Lock, floods of foreign events, a window destroyed from
 # outside, a screen smaller than the window, and keys in the first second.
 source "$(dirname "$0")/xvfb.sh"
+# Silent, so that a machine without a sound device adds no line.
+export VORN4026_AUDIO=none
 xvfb_start 24 1280x1024
 wm_start
 demo_keys() { xdotool key --window "$demo_window" "$@" 2>/dev/null; }
