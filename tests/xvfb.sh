@@ -1,5 +1,6 @@
 # Shared by the end-to-end scripts: a private Xvfb and small assertions.
-# Source it; call xvfb_start [depth]; everything started is stopped on exit.
+# Source it; call xvfb_start [depth [size [server options]]]; everything
+# started is stopped on exit.
 
 set -u
 fail() { echo "FAIL: $*" >&2; exit 1; }
