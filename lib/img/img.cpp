@@ -133,10 +133,27 @@ static inline uint32_t rgb_sub_saturate(uint32_t a, uint32_t b)
     return diff & ~((borrow >> 7) * 0xFF) & 0xFFFFFF;
 }
 
+#if defined(__SSE2__)
+// The whole-frame arithmetic runs every frame; with SSE2 (on x86-64, and in
+// WebAssembly built with its SIMD) it uses saturating byte instructions,
+// which give exactly the channel results of the word formulas above; on
+// x86-64 AVX2 where the processor has it.
+#include <emmintrin.h>
+
+static size_t rgb_saturate_sse2(uint32_t* p, size_t count, uint32_t color, bool add)
+{
+    const __m128i c = _mm_set1_epi32(int(color)), keep = _mm_set1_epi32(0xFFFFFF);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        v = add ? _mm_adds_epu8(v, c) : _mm_subs_epu8(v, c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_and_si128(v, keep));
+    }
+    return i;
+}
+#endif
+
 #if defined(__x86_64__)
-// The whole-frame arithmetic runs every frame; on x86-64 it uses the
-// processor's saturating byte instructions (AVX2 where present, else SSE2),
-// which give exactly the channel results of the word formulas above.
 #include <immintrin.h>
 
 __attribute__((target("avx2"))) static size_t rgb_saturate_avx2(uint32_t* p, size_t count, uint32_t color, bool add)
@@ -151,22 +168,15 @@ __attribute__((target("avx2"))) static size_t rgb_saturate_avx2(uint32_t* p, siz
     return i;
 }
 
-static size_t rgb_saturate_sse2(uint32_t* p, size_t count, uint32_t color, bool add)
-{
-    const __m128i c = _mm_set1_epi32(int(color)), keep = _mm_set1_epi32(0xFFFFFF);
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        v = add ? _mm_adds_epu8(v, c) : _mm_subs_epu8(v, c);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_and_si128(v, keep));
-    }
-    return i;
-}
-
 static size_t rgb_saturate_vector(uint32_t* p, size_t count, uint32_t color, bool add)
 {
     static const bool have_avx2 = __builtin_cpu_supports("avx2");
     return have_avx2 ? rgb_saturate_avx2(p, count, color, add) : rgb_saturate_sse2(p, count, color, add);
+}
+#elif defined(__SSE2__)
+static size_t rgb_saturate_vector(uint32_t* p, size_t count, uint32_t color, bool add)
+{
+    return rgb_saturate_sse2(p, count, color, add);
 }
 #else
 static size_t rgb_saturate_vector(uint32_t*, size_t, uint32_t, bool) { return 0; }

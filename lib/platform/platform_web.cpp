@@ -16,7 +16,7 @@
 extern "C" {
 double web_clock_ms(void);
 void web_set_title(const char* title);
-void web_frame_drawn(double milliseconds);
+void web_frame_drawn(double drawing_ms, double upload_ms);
 }
 
 namespace {
@@ -28,6 +28,7 @@ constexpr int64_t sleep_debt_limit = 20000;
 bool frame_armed = false;
 bool shown = false;
 double frame_started_ms = 0;
+double upload_started_ms = 0;
 
 }  // namespace
 
@@ -69,12 +70,14 @@ void platform_frame_begin(void)
 
 void platform_frame_none(void) { frame_armed = false; }
 
+void web_presenting(void) { upload_started_ms = web_clock_ms(); }
+
 void web_presented(void)
 {
     shown = true;
     if (!frame_armed) return;
     frame_armed = false;
-    web_frame_drawn(web_clock_ms() - frame_started_ms);
+    web_frame_drawn(upload_started_ms - frame_started_ms, web_clock_ms() - upload_started_ms);
 }
 
 bool web_shown_since_last_ask(void)

@@ -6,9 +6,10 @@
 #pragma once
 #include <cstdint>
 
-// Counts a presentation: the first after each platform_frame_begin is a
-// frame, and its drawing time (from the frame's start to the end of the
-// upload) goes to the page's per-part statistics.
+// Brackets a presentation: the first after each platform_frame_begin is a
+// frame, and its drawing time (from the frame's start to the upload) and its
+// upload time go to the page's statistics.
+void web_presenting(void);
 void web_presented(void);
 // Hands control to the browser for about `microseconds`; frames and sound
 // go out while the program waits.

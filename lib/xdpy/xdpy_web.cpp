@@ -56,6 +56,7 @@ void xdpy_show(XDPY* display, IMG* frame)
     if (!display || !frame || !frame->pixels) { xdpy_fail(); return; }
     if (frame->width != display->width || frame->height != display->height) { xdpy_fail(); return; }
     if (frame->width * frame->height != rgba_pixels) { xdpy_fail(); return; }
+    web_presenting();
     const uint32_t* src = frame->pixels;
     uint32_t* dst = reinterpret_cast<uint32_t*>(rgba);
     // Little-endian words: 0x00RRGGBB is B, G, R, 0 in memory; the canvas

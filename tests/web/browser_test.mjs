@@ -42,7 +42,12 @@ const server = http.createServer((request, response) => {
   const file = url.startsWith('/golden/') ? path.join(goldenDir, path.basename(url)) : path.join(webDir, path.basename(url));
   fs.readFile(file, (error, data) => {
     if (error) { response.writeHead(404); response.end(); return; }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    // Cross-origin isolation gives the page's clock its fine resolution.
+    response.writeHead(200, {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Cross-Origin-Opener-Policy': 'same-origin',
+      'Cross-Origin-Embedder-Policy': 'require-corp',
+    });
     response.end(data);
   });
 });
@@ -106,8 +111,9 @@ const isRows = (s) => (s.light >= 0.6 || s.dark >= 0.6) && s.colours >= 10 && s.
 const isTransition = (s) => s.solid >= 0.02 && s.rough < 25 && s.heq >= 0.7 && s.veq >= 0.75;
 const isMesh = (s) => s.dark >= 0.5 && s.rough >= 40 && s.hues >= 4 && s.solid < 0.01;
 
-async function openPage() {
+async function openPage(prepare = null) {
   const page = await browser.newPage();
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   const errors = [];
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -198,24 +204,6 @@ try {
   const second = (await framesNow(page)) - resumed;
   check(second <= 52, 'a frozen tab resumes without a burst of frames', `${second} frames in the first second`);
 
-  if (speed) {
-    // Drawing time per entry of the cycle: SPACE moves through them.
-    const entries = ['letter rows', 'transition', 'wave mesh', 'transition', 'letter pictures', 'transition',
-                     'ellipses', 'transition', 'stars', 'transition', 'filled ellipses', 'transition'];
-    // Back to the start of a cycle: from the mesh, ten entries on.
-    for (let i = 0; i < 10; i++) { await page.keyboard.press('Space'); await sleep(400); }
-    for (const entry of entries) {
-      await sleep(300);
-      await page.evaluate(() => { window.vorn.drawTimes = []; });
-      await sleep(4000);
-      const times = (await page.evaluate(() => window.vorn.drawTimes)).sort((a, b) => a - b);
-      const mean = times.reduce((a, b) => a + b, 0) / Math.max(1, times.length);
-      const p99 = times[Math.min(times.length - 1, Math.floor(times.length * 0.99))] || 0;
-      console.log(`SPEED: ${entry.padEnd(16)} frames ${String(times.length).padStart(4)}  mean ${mean.toFixed(3)} ms  p99 ${p99.toFixed(3)} ms`);
-      await page.keyboard.press('Space');
-    }
-  }
-
   // ESC ends the demo; the page says so and starts it again on request.
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.vorn.ended, { timeout: 5000 }).catch(() => {});
@@ -228,6 +216,44 @@ try {
   await sleep(3000);
   check(await framesNow(page) > stopped + 20, 'Start again runs the demo once more');
   check(errors.length === 0, 'no console errors through the whole run', errors.join(' | '));
+
+  // A browser without WebAssembly gets a plain message; one without Web
+  // Audio runs the demo silently and says so.
+  {
+    const bare = await openPage(() => { delete window.WebAssembly; });
+    const said = await bare.page.$eval('#message', (m) => m.textContent);
+    check(said === 'This browser cannot run WebAssembly, which the demo needs.', 'without WebAssembly the page says so', said);
+    await bare.page.close();
+    const mute = await openPage(() => { delete window.AudioWorkletNode; });
+    await mute.page.click('#message');
+    await sleep(3000);
+    const silent = await mute.page.evaluate(() => ({ frames: window.vorn.frames, text: document.getElementById('status').textContent }));
+    check(silent.frames > 20 && silent.text === 'No Web Audio in this browser: the demo runs silently.',
+          'without Web Audio the demo runs silently and the page says so', JSON.stringify(silent));
+    check(mute.errors.length === 0, 'without Web Audio no console errors', mute.errors.join(' | '));
+    await mute.page.close();
+  }
+
+  if (speed) {
+    // Drawing time per entry of the demo started again: SPACE moves through them.
+    const entries = ['letter rows', 'transition', 'wave mesh', 'transition', 'letter pictures', 'transition',
+                     'ellipses', 'transition', 'stars', 'transition', 'filled ellipses', 'transition'];
+    await await_(page, 'the letter rows again, for the timing', 20, isRows);
+    for (const entry of entries) {
+      await sleep(300);
+      await page.evaluate(() => { window.vorn.drawTimes = []; window.vorn.uploadTimes = []; });
+      // Transitions end by themselves: a short look keeps SPACE from skipping a part.
+      await sleep(entry === 'transition' ? 1000 : 3000);
+      const judge = { 'letter rows': isRows, 'wave mesh': isMesh, transition: isTransition }[entry];
+      if (judge && !judge(await stats(page))) console.log(`SPEED: (${entry} not recognised on the canvas)`);
+      const { drawing, upload } = await page.evaluate(() => ({ drawing: window.vorn.drawTimes, upload: window.vorn.uploadTimes }));
+      const mean = (times) => times.reduce((a, b) => a + b, 0) / Math.max(1, times.length);
+      const p99 = (times) => times.sort((a, b) => a - b)[Math.min(times.length - 1, Math.floor(times.length * 0.99))] || 0;
+      console.log(`SPEED: ${entry.padEnd(16)} frames ${String(drawing.length).padStart(4)}  drawing mean ${mean(drawing).toFixed(3)} ms` +
+                  `  p99 ${p99(drawing).toFixed(3)} ms  upload mean ${mean(upload).toFixed(3)} ms`);
+      await page.keyboard.press('Space');
+    }
+  }
 } catch (error) {
   fail(`the browser test stopped: ${error.stack || error}`);
 } finally {

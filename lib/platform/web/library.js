@@ -19,8 +19,8 @@ mergeInto(LibraryManager.library, {
     Module.page.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
   },
 
-  web_frame_drawn: function (milliseconds) {
-    Module.page.drawn(milliseconds);
+  web_frame_drawn: function (drawingMs, uploadMs) {
+    Module.page.drawn(drawingMs, uploadMs);
   },
 
   // The next key press's text code, or 0.

@@ -1,7 +1,11 @@
 # The demo as a web page: build/web/vorn4026.html, .js and .wasm.
 #
 # Asyncify lets the driver's blocking loops run as they are: every sleep
-# unwinds to the browser and resumes. The page (shell.html) starts the
+# unwinds to the browser and resumes. Only what calls a sleep directly, and
+# the program module (whose cycle reaches the parts through a table), is
+# made able to unwind: were calls through pointers counted too, every
+# drawing operation would be, since the failure reporter's printing writes
+# through one, and the drawing would run at half speed. The page (shell.html) starts the
 # module on the first click or key press, which browsers need before sound.
 set(VORN_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(VORN_WEB_OUTPUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the web page is written")
@@ -11,7 +15,7 @@ set_target_properties(vorn4026 PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${VORN_WEB_OUTPUT}
   LINK_DEPENDS "${VORN_WEB_DIR}/shell.html;${VORN_WEB_DIR}/library.js")
 target_link_options(vorn4026 PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=['main','demo::*']"
   -sMODULARIZE=1 -sEXPORT_NAME=VornModule -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMINIFY_HTML=0
   --shell-file ${VORN_WEB_DIR}/shell.html
