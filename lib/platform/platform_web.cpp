@@ -70,6 +70,9 @@ void platform_frame_begin(void)
 
 void platform_frame_none(void) { frame_armed = false; }
 
+// The page's clock has seen the drawing take its time already.
+void platform_drew_ellipses(int32_t) {}
+
 void web_presenting(void) { upload_started_ms = web_clock_ms(); }
 
 void web_presented(void)
