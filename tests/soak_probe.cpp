@@ -19,6 +19,8 @@
 //   - q ends the demo with status 0.
 // Prints the figures; exits 1 when a check fails, 2 when it cannot measure.
 #include <algorithm>
+#include "splitmix.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -145,14 +147,6 @@ double cpu_seconds(void)
 std::string window;
 void press(const char* key) { std::system(("xdotool key --window " + window + " " + key + " 2>/dev/null").c_str()); }
 
-// splitmix64, for the choice of keys and pauses.
-uint64_t next(uint64_t& state)
-{
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 }  // namespace
 
@@ -162,6 +156,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: soak_probe SECONDS DEMO [SEED] (SECONDS at least 90)\n");
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as it comes
     const double total = std::atof(argv[1]);
     const std::string program = argv[2];
     uint64_t state = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : uint64_t(time(nullptr));
@@ -203,11 +198,11 @@ int main(int argc, char** argv)
         }
         if (now >= next_key) {
             static const char* const single[] = {"space", "b", "f", "g", "w", "s", "8", "o", "6", "x"};
-            const uint64_t r = next(state) % 12;
+            const uint64_t r = splitmix_next(state) % 12;
             if (r < 10) {
                 press(single[r]);
             } else {
-                const double hold = 0.2 + double(next(state) % 4) / 10;
+                const double hold = 0.2 + double(splitmix_next(state) % 4) / 10;
                 const steady::time_point from = steady::now();
                 press(r == 10 ? "p" : "5");
                 nap(hold);
@@ -215,7 +210,7 @@ int main(int argc, char** argv)
                 held += seconds_since(from) * (r == 10 ? 1.0 : 0.5);
             }
             keys++;
-            next_key = now + 1 + double(next(state) % 30) / 10;
+            next_key = now + 1 + double(splitmix_next(state) % 30) / 10;
         }
         nap(0.25);
     }

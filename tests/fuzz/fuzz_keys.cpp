@@ -15,6 +15,7 @@
 //   fuzz_keys --seed SEED            the one script of SEED
 #include "demo.h"
 #include "platform/headless.h"
+#include "../splitmix.h"
 
 #include <cerrno>
 #include <chrono>
@@ -44,14 +45,6 @@ struct Script {
     std::vector<ScriptKey> keys;
 };
 
-// splitmix64: a small generator of our own, independent of the demo's.
-uint64_t next(uint64_t& state)
-{
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 // The key of one draw: SPACE `space_share` percent of the time, p often
 // enough to pause and resume, a quit key one time in a hundred, the rest
@@ -60,11 +53,11 @@ int8_t draw_key(uint64_t& state, uint64_t space_share)
 {
     static const char others[] = {'5', '6', '8', 'b', 'f', 'g', 'o', 's', 'w', 'B', 'x'};
     static const int8_t quits[] = {27, 'q', 'Q'};
-    const uint64_t r = next(state) % 100;
+    const uint64_t r = splitmix_next(state) % 100;
     if (r < space_share) return ' ';
     if (r < space_share + 10) return 'p';
-    if (r < space_share + 11) return quits[next(state) % 3];
-    return others[next(state) % sizeof others];
+    if (r < space_share + 11) return quits[splitmix_next(state) % 3];
+    return others[splitmix_next(state) % sizeof others];
 }
 
 // The script of one seed; frames count from `first`, the first frame after
@@ -74,14 +67,14 @@ Script make_script(uint64_t seed, int64_t first)
 {
     uint64_t state = seed;
     Script script;
-    script.frames = 200 + int64_t(next(state) % 401);
+    script.frames = 200 + int64_t(splitmix_next(state) % 401);
     const int64_t costs[] = {1000, 5000, 15000, 19000, 25000, 45000};
-    script.frame_cost = costs[next(state) % 6];
+    script.frame_cost = costs[splitmix_next(state) % 6];
     const uint64_t shares[] = {10, 30, 60};
-    const uint64_t space_share = shares[next(state) % 3];
-    const uint64_t gap = 1 + next(state) % 40;  // keys come every 0 to gap frames
-    for (int64_t at = first + int64_t(next(state) % (gap + 1)); at < first + script.frames;
-         at += int64_t(next(state) % (gap + 1)))
+    const uint64_t space_share = shares[splitmix_next(state) % 3];
+    const uint64_t gap = 1 + splitmix_next(state) % 40;  // keys come every 0 to gap frames
+    for (int64_t at = first + int64_t(splitmix_next(state) % (gap + 1)); at < first + script.frames;
+         at += int64_t(splitmix_next(state) % (gap + 1)))
         script.keys.push_back({at, draw_key(state, space_share)});
     return script;
 }
