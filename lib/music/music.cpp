@@ -19,8 +19,8 @@ extern const MODULE_ID music_module = {"MUSIC", "20261215", "VORN4026", "any", "
 // The sequencer reports nothing: its failures are always silent.
 static void music_fail(void) { base_report(false, "MUSIC error"); }
 
-// Three seconds at 44100 values per second.
-static constexpr int32_t music_loop_length = 132300;
+// Three seconds of sound.
+static constexpr int32_t music_loop_length = 3 * sound_rate;
 
 enum music_style { music_plain, music_faded, music_odd };
 

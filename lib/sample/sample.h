@@ -1,7 +1,7 @@
 // SAMPLE: a growable buffer of signed 32-bit values with integer signal
 // operations.
 //
-// Sound is 44100 values per second at full scale 32767; the same buffer
+// Sound is sound_rate (base.h) values per second at full scale 32767; the same buffer
 // serves as a plain integer table. Arithmetic wraps, nothing clamps. Storage
 // grows to exactly the size asked for and keeps values beyond `length`.
 #pragma once

@@ -1,7 +1,7 @@
 // SOUND: sine, square and noise generators and the fade to silence.
 //
 // Every generator works in integers on the SAMPLE's own storage. The sine
-// reads a one-second table of 44100 entries, so a whole-number frequency f
+// reads a one-second table of sound_rate entries, so a whole-number frequency f
 // is exactly f table steps per value; the square wave is laid in periods of
 // 1/32768 of a value; the noise holds random levels for a rate-given time.
 #include "sound/sound.h"
@@ -17,7 +17,6 @@ extern const MODULE_ID sound_module = {"SOUND", "20261215", "VORN4026", "any", "
 
 static void sound_fail(void) { base_report(false, "SOUND Error."); }
 
-static constexpr int32_t sound_rate = 44100;
 // One second of 17.15 fixed-point phase.
 static constexpr int64_t sound_phase_wrap = int64_t(sound_rate) << 15;
 
@@ -50,12 +49,14 @@ static bool sound_make_table(void)
     if (table->length != sound_rate) { sample_delete(&table); return false; }
     const double h = double(float(std::numbers::pi / 2));
     int32_t* t = table->values;
-    for (int32_t i = 0; i <= 11025; i++) {
-        int32_t v = int32_t(sound_quarter_sin(double(i) * h / 11025.0) * 32767.0);
+    constexpr int32_t quarter = sound_rate / 4, half = sound_rate / 2;
+    static_assert(sound_rate % 4 == 0, "the table's quarter points fall on entries");
+    for (int32_t i = 0; i <= quarter; i++) {
+        int32_t v = int32_t(sound_quarter_sin(double(i) * h / double(quarter)) * 32767.0);
         t[i] = v;
-        t[22050 - i] = v;
-        t[22050 + i] = -v;
-        if (44100 - i < sound_rate) t[44100 - i] = -v;
+        t[half - i] = v;
+        t[half + i] = -v;
+        if (i > 0) t[sound_rate - i] = -v;
     }
     sine_table = table;
     return true;
@@ -130,7 +131,7 @@ static int32_t sound_level(void) { return (rand_next() & 0xffff) - 32768; }
 void sound_noise(SAMPLE* sample, int32_t rate)
 {
     if (!sound_ok(sample)) { sound_fail(); return; }
-    int32_t acc = 22050;
+    int32_t acc = sound_rate / 2;
     int32_t level = sound_level();
     int32_t* v = sample->values;
     for (int32_t i = sample->length - 1; i >= 0; i--) {

@@ -1,4 +1,4 @@
-// SOUND: waveform generators over SAMPLEs at 44100 values per second.
+// SOUND: waveform generators over SAMPLEs at sound_rate (base.h) values per second.
 //
 // sound_sine, sound_square and sound_noise write over the SAMPLE's current
 // length (never changing it); sound_fade_out shapes what is there with a

@@ -1,5 +1,5 @@
-// XSND: the audio output stream, 16-bit signed little-endian mono at 44100
-// values per second, fed one block per call from a queue of SAMPLEs.
+// XSND: the audio output stream, 16-bit signed little-endian mono at
+// sound_rate values per second, fed one block per call from a queue of SAMPLEs.
 //
 // The real stream writes to the OSS device /dev/dsp when it has one, else to
 // ALSA's "default" device (VORN4026_AUDIO=oss|alsa|none chooses); the
@@ -12,7 +12,7 @@ struct LIST;
 struct SAMPLE;
 
 struct XSND {
-    int32_t rate;           // asked 44100; the driver writes back what it set
+    int32_t rate;           // asked sound_rate; the driver writes back what it set
     int32_t format;         // asked 16 (AFMT_S16_LE)
     int32_t stereo;         // 0: mono
     char* device;           // "/dev/dsp"

@@ -1,5 +1,5 @@
 // XSND, headless: a stream without a device whose blocks go to the headless
-// platform's sound sink, 1764 bytes (one frame of sound) at a time.
+// platform's sound sink, one frame of sound at a time.
 #include "xsnd/xsnd.h"
 #include "xsnd/xsnd_stream.h"
 

@@ -19,12 +19,12 @@ static void xsnd_fail(void) { base_report(false, "XSND error"); }
 
 static char xsnd_device_path[] = "/dev/dsp";
 
-// Makes a record with its queue, asking 44100 values a second of 16-bit mono.
+// Makes a record with its queue, asking sound_rate values a second of 16-bit mono.
 XSND* xsnd_stream_new(void)
 {
     XSND* stream = static_cast<XSND*>(std::calloc(1, sizeof(XSND)));
     if (!stream) { xsnd_fail(); return nullptr; }
-    stream->rate = 44100;
+    stream->rate = sound_rate;
     stream->format = 16;  // AFMT_S16_LE
     stream->stereo = 0;
     stream->queue = list_new();

@@ -8,13 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/base.h"
+
 struct XSND;
 
-// Block size used when the device reports none: one frame of sound at 50
-// frames per second.
-constexpr int32_t xsnd_default_block_size = 1764;
+// Block size used when the device reports none: one frame of sound.
+constexpr int32_t xsnd_default_block_size = frame_sound_bytes;
 
-// A record asking 44100 values per second of 16-bit mono from "/dev/dsp",
+// A record asking sound_rate values per second of 16-bit mono from "/dev/dsp",
 // with an empty queue, no device (fd -1) and no block.
 XSND* xsnd_stream_new(void);
 // Makes the block for the block size the device reported; a report of 0 or
