@@ -1,6 +1,5 @@
 // The star part's drawing step and a whole-screen flood fill. "cpu_us" is
-// the processor time per run and "frame_%" its share of the
-// 20000-microsecond frame period at 50 frames per second.
+// the processor time per run and "frame_%" its share of the frame period.
 //
 // BM_stars_draw: four stars of 29 points per ring on a screen-sized image,
 // stepped, then drawn with lines 16, 12, 8 and 4 pixels thick, as the star
@@ -31,7 +30,7 @@ void report(benchmark::State& state, double start)
 {
     double per_run = (thread_seconds() - start) * 1e6 / double(state.iterations());
     state.counters["cpu_us"] = per_run;
-    state.counters["frame_%"] = per_run * 100.0 / 20000.0;
+    state.counters["frame_%"] = per_run * 100.0 / frame_period_us;
 }
 
 void BM_stars_draw(benchmark::State& state)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int64_t run_frames = 900;
+const int64_t run_frames = demo::letters_part.budget;
 
 void BM_part_letters(benchmark::State& state)
 {
@@ -17,22 +17,22 @@ void BM_part_letters(benchmark::State& state)
     part_frames_prepare(frames, state);
     rand_seed(1);
     int64_t f = 0;
-    demo::letters_setup();
+    demo::letters_part.setup();
     for (auto _ : state) {
         if (f == run_frames) {
-            demo::letters_teardown();
-            demo::letters_setup();
+            demo::letters_part.teardown();
+            demo::letters_part.setup();
             f = 0;
         }
         part_frame_start(frames);
-        demo::letters_draw();
+        demo::letters_part.draw();
         demo::demo_draw_rate();
-        demo::letters_overlay();
+        demo::letters_part.overlay();
         demo::demo_finish_frame();
         part_frame_stop(frames, state);
         f++;
     }
-    demo::letters_teardown();
+    demo::letters_part.teardown();
     part_frames_report(frames, state);
 }
 // Two whole runs of the part.

@@ -26,20 +26,20 @@ void time_frames(benchmark::State& state, bool (*draw)(void))
 
 void BM_part_rows(benchmark::State& state)
 {
-    if (!demo::frame) demo::demo_startup();
+    part_frames_start_demo();
     rand_seed(1);
-    demo::rows_setup();
-    time_frames(state, demo::rows_draw);
-    demo::rows_teardown();
+    demo::rows_part.setup();
+    time_frames(state, demo::rows_part.draw);
+    demo::rows_part.teardown();
 }
 BENCHMARK(BM_part_rows)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_part_mesh(benchmark::State& state)
 {
-    if (!demo::frame) demo::demo_startup();
+    part_frames_start_demo();
     rand_seed(1);
-    demo::mesh_setup();
-    time_frames(state, demo::mesh_step);
+    demo::mesh_part.setup();
+    time_frames(state, demo::mesh_part.draw);
 }
 BENCHMARK(BM_part_mesh)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -6,7 +6,7 @@
 // set-up, so that the looks the set-ups choose (trails or white; the four
 // transition styles) weigh in the mean as they do in the demo. Each
 // benchmark reports the mean and the 99th percentile of its frames in
-// microseconds and the mean's share of the 20000-microsecond frame period.
+// microseconds and the mean's share of the frame period.
 #include "part_frames.h"
 #include "rand/rand.h"
 
@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int64_t stars_frames = 750;
-constexpr int64_t transition_budget = 750;
+const int64_t stars_frames = demo::stars_part.budget;
+const int64_t transition_budget = demo::transition_part.budget;
 
 // Finishes a frame with the bouncing letters and stops its timing.
 void finish_frame(PartFrames& frames, benchmark::State& state)
@@ -32,19 +32,19 @@ void BM_part_stars(benchmark::State& state)
     part_frames_prepare(frames, state);
     rand_seed(1);
     int64_t f = 0;
-    demo::stars_setup();
+    demo::stars_part.setup();
     for (auto _ : state) {
         if (f == stars_frames) {
-            demo::stars_teardown();
-            demo::stars_setup();
+            demo::stars_part.teardown();
+            demo::stars_part.setup();
             f = 0;
         }
         part_frame_start(frames);
-        demo::stars_draw();
+        demo::stars_part.draw();
         finish_frame(frames, state);
         f++;
     }
-    demo::stars_teardown();
+    demo::stars_part.teardown();
     part_frames_report(frames, state);
 }
 // Four whole runs of the part.
@@ -56,24 +56,24 @@ void BM_part_transition(benchmark::State& state)
     part_frames_prepare(frames, state);
     rand_seed(1);
     int64_t f = 0, transitions = 1;
-    demo::transition_setup();
+    demo::transition_part.setup();
     for (auto _ : state) {
         for (;;) {
             part_frame_start(frames);
-            if (f < transition_budget && demo::transition_draw()) {
+            if (f < transition_budget && demo::transition_part.draw()) {
                 finish_frame(frames, state);
                 break;
             }
             // The countdown ran out, or the budget: that pass showed nothing.
             // The next transition begins, its set-up outside the timing.
-            demo::transition_teardown();
-            demo::transition_setup();
+            demo::transition_part.teardown();
+            demo::transition_part.setup();
             f = 0;
             transitions++;
         }
         f++;
     }
-    demo::transition_teardown();
+    demo::transition_part.teardown();
     part_frames_report(frames, state);
     state.counters["transitions"] = double(transitions);
 }

@@ -1,10 +1,10 @@
 // The soundtrack's costs: composing the 96 sounds at start-up, and the two
-// kinds of music frame, measured against the 20000-microsecond frame period
+// kinds of music frame, measured against the frame period
 // (the frame_share counter: 1 is a whole period).
 #include "demo.h"
 
+#include "base/base.h"
 #include "fps/fps.h"
-#include "list/list.h"
 #include "music/music.h"
 #include "rand/rand.h"
 #include "sample/sample.h"
@@ -15,23 +15,13 @@
 
 namespace {
 
-constexpr double frame_period_seconds = 0.02;
+constexpr double frame_period_seconds = frame_period_us / 1e6;
 
 // Time per iteration as a share of one frame period.
 benchmark::Counter frame_share(void)
 {
     return benchmark::Counter(frame_period_seconds,
                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void free_music(void)
-{
-    if (!demo::music) return;
-    for (int32_t i = 0; i < demo::music->sounds->count; i++) {
-        SAMPLE* sound = static_cast<SAMPLE*>(list_get(demo::music->sounds, i));
-        sample_delete(&sound);
-    }
-    music_delete(&demo::music);
 }
 
 // The demo's records as a frame of music finds them, on the headless stream.
@@ -51,13 +41,13 @@ void prepare_demo(void)
 
 void BM_compose_soundtrack(benchmark::State& state)
 {
-    free_music();
+    demo::demo_free_soundtrack();
     for (auto _ : state) {
         rand_seed(45429);
         demo::demo_compose_soundtrack();
         benchmark::DoNotOptimize(demo::music);
         state.PauseTiming();
-        free_music();
+        demo::demo_free_soundtrack();
         state.ResumeTiming();
     }
     state.counters["frame_share"] = frame_share();

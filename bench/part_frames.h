@@ -3,11 +3,13 @@
 // headless hand-off of the finished frame is all that presentation costs
 // there). Music, keys and pacing stay outside the timing. Each benchmark
 // reports the mean and 99th percentile of its frames in microseconds and the
-// mean's share of the 20000-microsecond frame period.
+// mean's share of the frame period.
 #pragma once
 
 #include "demo.h"
+#include "parts.h"
 
+#include "base/base.h"
 #include "fps/fps.h"
 
 #include <benchmark/benchmark.h>
@@ -16,34 +18,21 @@
 #include <chrono>
 #include <vector>
 
-// The parts' steps, driven one by one by the benchmarks.
-namespace demo {
-void rows_setup(void);
-bool rows_draw(void);
-void rows_teardown(void);
-void mesh_setup(void);
-bool mesh_step(void);
-void letters_setup(void);
-bool letters_draw(void);
-void letters_overlay(void);
-void letters_teardown(void);
-void stars_setup(void);
-bool stars_draw(void);
-void stars_teardown(void);
-bool transition_setup(void);
-bool transition_draw(void);
-void transition_teardown(void);
-}  // namespace demo
-
 struct PartFrames {
     std::vector<double> costs;  // microseconds per frame
     std::chrono::steady_clock::time_point started;
 };
 
-// Makes the demo's assets once per benchmark program.
+// Starts the demo, with its assets, once per benchmark program.
+inline void part_frames_start_demo(void)
+{
+    if (!demo::demo_started()) demo::demo_startup();
+}
+
+// Starts the demo and makes room for the frames' costs.
 inline void part_frames_prepare(PartFrames& frames, benchmark::State& state)
 {
-    if (!demo::frame) demo::demo_startup();
+    part_frames_start_demo();
     frames.costs.clear();
     frames.costs.reserve(size_t(state.max_iterations));
 }
@@ -74,5 +63,5 @@ inline void part_frames_report(PartFrames& frames, benchmark::State& state)
     const size_t p99 = std::min(frames.costs.size() - 1, size_t(double(frames.costs.size()) * 0.99));
     state.counters["mean_us"] = mean;
     state.counters["p99_us"] = frames.costs[p99];
-    state.counters["period_pct"] = 100.0 * mean / 20000.0;
+    state.counters["period_pct"] = 100.0 * mean / frame_period_us;
 }

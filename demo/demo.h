@@ -1,9 +1,9 @@
 // VORN4026: the program module. Its globals and its operations.
 //
 // demo_startup makes the platform records, the frame, the assets and the
-// soundtrack; demo_run_cycle runs the twelve entries of the part cycle once.
-// Every entry is a set-up, a flash to black (visual parts), its frame loop
-// and a teardown.
+// soundtrack; demo_run runs the part cycle (parts.h) until a stop is asked;
+// demo_shutdown frees everything again. Every entry of the cycle is a
+// set-up, a flash to black (visual parts), its frame loop and a teardown.
 //
 // The program module lives in namespace demo: its frame clock is called
 // `clock`, which would clash with the C library's clock() in the global
@@ -63,7 +63,20 @@ int demo_options(int argc, char** argv);
 
 // Driver.
 void demo_startup(void);
+// True from the end of demo_startup to demo_shutdown.
+bool demo_started(void);
+// Runs the cycle from its first entry until a stop is asked, and takes
+// the stop.
+void demo_run(void);
+// Runs the twelve entries of the cycle once, or up to a stop.
 void demo_run_cycle(void);
+// Asks the run to end: the frame loop leaves at the end of the running pass
+// (which is neither counted nor paced), the part's teardown runs, no further
+// entry starts and demo_run returns. The quit keys ask it after their flash.
+void demo_stop(void);
+bool demo_stopping(void);
+// Frees what start-up and the parts made; the demo can start again after it.
+void demo_shutdown(void);
 void demo_flash(void);
 // One pass of the common frame loop after the part's drawing step: the rate
 // display, the overlay, finishing, music, keys and pacing. Answers false when
@@ -81,6 +94,14 @@ void demo_build_startup_picture(void);
 void demo_build_assets(void);
 // Whether start-up made every asset whole (false when memory ran out).
 bool demo_assets_made(void);
+void demo_free_assets(void);
+// The colour of ring `ring` (0 to 63) of the start-up picture in colour
+// scheme `scheme` (0 to 3).
+uint32_t demo_ring_color(int32_t scheme, int32_t ring);
+// Entries of the colour table, a closed hue circle.
+constexpr int32_t color_table_length = 1536;
+// Fills the first color_table_length values of `table` with the hue circle.
+void demo_fill_color_table(SAMPLE* table);
 
 // Keys.
 void demo_key(int8_t key);
@@ -97,18 +118,10 @@ void demo_finish_frame(void);
 void demo_compose_soundtrack(void);
 // Whether the music and all its sounds were made (false when memory ran out).
 bool demo_soundtrack_made(void);
+void demo_free_soundtrack(void);
 void demo_music_frame(void);
 void demo_music_feed_steady(void);
 void demo_music_feed_varied(void);
 void demo_music_feed_odd(void);
-
-// The parts of the cycle.
-void demo_part_rows(void);
-void demo_part_mesh(void);
-void demo_part_letters(void);
-void demo_part_ellipses(void);
-void demo_part_filled_ellipses(void);
-void demo_part_stars(void);
-void demo_transition(void);
 
 }  // namespace demo

@@ -1,9 +1,14 @@
-// The demo driver: start-up, the endless part cycle and the common frame loop.
+// The demo driver: start-up, the part cycle, the common frame loop and the
+// shutdown.
 //
 // Start-up makes the platform records and the frame, shows the start-up
 // picture while the assets and the soundtrack are built, then names the
-// window. The cycle runs six visual parts, each followed by a transition.
+// window. The cycle runs six visual parts, each followed by a transition,
+// until a stop is asked (the quit keys ask one after their flash); then the
+// running part's teardown runs, no further entry starts, and the shutdown
+// frees what start-up and the parts kept.
 #include "demo.h"
+#include "parts.h"
 
 #include "base/base.h"
 
@@ -26,6 +31,9 @@ XSND* audio = nullptr;
 XPTR* pointer = nullptr;
 IMG* frame = nullptr;
 FPS* clock = nullptr;
+
+static bool started = false;
+static bool stop_asked = false;
 
 // Start-up cannot go on without what it makes: when memory runs out, say so
 // and end, rather than draw through a missing record.
@@ -50,6 +58,7 @@ static void demo_require_display(void)
 // Makes everything the cycle needs, in the order the demo has always used.
 void demo_startup(void)
 {
+    stop_asked = false;
     display = xdpy_new();
     demo_require_display();
     keyboard = xkbd_new();
@@ -68,21 +77,63 @@ void demo_startup(void)
     demo_require_memory(demo_soundtrack_made());
     clock = fps_new();
     demo_require_memory(clock != nullptr);
-    clock->target = 50;
+    clock->target = frame_rate;
     char title[64];
     std::snprintf(title, sizeof title, "xprop -id 0x%x -set WM_NAME VORN4026", xdpy_window());
     platform_run(title);
+    started = true;
 }
 
-// Runs the twelve entries of the cycle once.
+bool demo_started(void) { return started; }
+
+void demo_stop(void) { stop_asked = true; }
+
+bool demo_stopping(void) { return stop_asked; }
+
+const demo_part* const part_cycle[cycle_length] = {
+    &rows_part,  &transition_part, &mesh_part,  &transition_part, &letters_part,         &transition_part,
+    &ellipses_part, &transition_part, &stars_part, &transition_part, &filled_ellipses_part, &transition_part,
+};
+
+// Set-up, flash, the frame loop and the teardown of one entry.
+void demo_run_part(const demo_part& part)
+{
+    if (part.setup) part.setup();
+    if (part.flash) demo_flash();
+    demo_frame_loop(part.budget, part.draw, part.overlay, part.feeds_music);
+    if (part.teardown) part.teardown();
+}
+
+// Runs the twelve entries of the cycle once, or up to a stop.
 void demo_run_cycle(void)
 {
-    static void (*const cycle[])(void) = {
-        demo_part_rows,     demo_transition, demo_part_mesh,  demo_transition,
-        demo_part_letters,  demo_transition, demo_part_ellipses, demo_transition,
-        demo_part_stars,    demo_transition, demo_part_filled_ellipses, demo_transition,
-    };
-    for (auto entry : cycle) entry();
+    for (const demo_part* entry : part_cycle) {
+        if (stop_asked) return;
+        demo_run_part(*entry);
+    }
+}
+
+// The stop is taken when the run ends, so that the demo can run again.
+void demo_run(void)
+{
+    while (!stop_asked) demo_run_cycle();
+    stop_asked = false;
+}
+
+// Frees what start-up and the parts made, in the reverse order.
+void demo_shutdown(void)
+{
+    for (const demo_part* part : part_cycle)
+        if (part->release) part->release();
+    if (clock) fps_delete(&clock);
+    demo_free_soundtrack();
+    demo_free_assets();
+    if (frame) img_delete(&frame);
+    if (pointer) xptr_delete(&pointer);
+    if (audio) xsnd_delete(&audio);
+    if (keyboard) xkbd_delete(&keyboard);
+    if (display) xdpy_delete(&display);
+    started = false;
 }
 
 // Darkens the frame once and then shows black, 32 presentations in all.
@@ -109,8 +160,9 @@ bool demo_frame_end(demo_overlay overlay, bool feed_music)
         demo_key(int8_t(keyboard->text[0]));
         keyboard->text[0] = 0;
     }
-    if (next_part) {
-        // SPACE ends the part here: this frame is neither counted nor paced.
+    if (next_part || stop_asked) {
+        // SPACE ends the part here, a stop the whole run: this frame is
+        // neither counted nor paced.
         next_part = 0;
         return false;
     }

@@ -5,10 +5,10 @@
 // exactly: with Shift they give upper-case codes, and only Q means anything.
 #include "demo.h"
 
+#include "base/base.h"
+
 #include "fps/fps.h"
 #include "xkbd/xkbd.h"
-
-#include <cstdlib>
 
 namespace demo {
 
@@ -33,10 +33,11 @@ void demo_key(int8_t key)
     case 'q':
     case 'Q':
         demo_flash();
-        std::exit(0);
+        demo_stop();
+        break;
     case ' ': next_part = 1; break;
-    case '5': if (clock) clock->target = 25; break;
-    case '6': if (clock) clock->target = 50; break;
+    case '5': if (clock) clock->target = frame_rate / 2; break;
+    case '6': if (clock) clock->target = frame_rate; break;
     case '8': toggle(rate_on); break;
     case 'b': toggle(blur_on); break;
     case 'f': toggle(fade_on); break;
@@ -52,17 +53,17 @@ void demo_key(int8_t key)
     }
 }
 
-// Polls keys until p comes again; nothing is drawn or fed. Between polls it
-// rests until the window has news (a key, a repaint, a close), at most a
-// twentieth of a second.
+// Polls keys until p comes again, or until a quit key or another stop ends
+// the run; nothing is drawn or fed. Between polls it rests until the window
+// has news (a key, a repaint, a close), at most a twentieth of a second.
 void demo_pause(void)
 {
     if (!keyboard || !keyboard->text) return;
-    while (paused) {
+    while (paused && !demo_stopping()) {
         keyboard->text[0] = 0;
         xkbd_poll(keyboard);
         demo_key(int8_t(keyboard->text[0]));
-        if (paused) xkbd_wait(50000);
+        if (paused && !demo_stopping()) xkbd_wait(50000);
     }
 }
 

@@ -1,10 +1,14 @@
 // vorn4026: the demo on the real display and sound device.
 #include "demo.h"
 
+// Reads the options, then runs the cycle until a quit key ends it, then
+// frees everything.
 int main(int argc, char** argv)
 {
     int status = demo::demo_options(argc, argv);
     if (status >= 0) return status;
     demo::demo_startup();
-    for (;;) demo::demo_run_cycle();
+    demo::demo_run();
+    demo::demo_shutdown();
+    return 0;
 }

@@ -10,6 +10,7 @@
 // every frame and the music is not fed. Nothing is allocated; the text
 // font's sheet is tinted while a benchmark runs.
 #include "demo.h"
+#include "parts.h"
 
 #include "base/base.h"
 #include "rand/rand.h"
@@ -30,14 +31,12 @@ int32_t ellipse_count = 0;
 int32_t filled_count = 0;
 
 static constexpr int32_t benchmark_budget = 750;
-static constexpr int32_t color_table_length = 1536;
 
 struct ellipse_benchmark {
     int32_t* count;                // the benchmark's counter
     int32_t extra;                 // ellipses drawn each frame beyond the counter
     void (*draw)(int32_t n);       // draws n random ellipses into the frame
     const char* title;             // first and third line of the statistics
-    demo_overlay overlay;          // the letter overlay
     uint32_t tint_add, tint_sub;   // the sheet's tint, undone in reverse by the teardown
 };
 
@@ -68,10 +67,10 @@ static void benchmark_draw_filled(int32_t n)
 }
 
 static const ellipse_benchmark outline_benchmark = {
-    &ellipse_count, 0, benchmark_draw_outlines, "ELLIPSES\n", demo_letters_scatter, 0x005000, 0x500050,
+    &ellipse_count, 0, benchmark_draw_outlines, "ELLIPSES\n", 0x005000, 0x500050,
 };
 static const ellipse_benchmark filled_benchmark = {
-    &filled_count, 1, benchmark_draw_filled, "FILLED ELLIPSES\n", demo_letters_bounce, 0x000020, 0x505000,
+    &filled_count, 1, benchmark_draw_filled, "FILLED ELLIPSES\n", 0x000020, 0x505000,
 };
 
 // The benchmark now running, read by the drawing step.
@@ -131,20 +130,37 @@ static void benchmark_teardown(void)
     img_sub_color(text_font->sheet, running->tint_add);
 }
 
-// A benchmark run: set-up, flash, 750 frames without music, teardown.
-static void benchmark_run(const ellipse_benchmark* benchmark)
-{
-    benchmark_setup(benchmark);
-    demo_flash();
-    demo_frame_loop(benchmark_budget, benchmark_draw, benchmark->overlay, false);
-    benchmark_teardown();
-}
+static void outlines_setup(void) { benchmark_setup(&outline_benchmark); }
+static void filled_setup(void) { benchmark_setup(&filled_benchmark); }
 
-// The ellipse benchmark: outlines, with the scattered letters.
-void demo_part_ellipses(void) { benchmark_run(&outline_benchmark); }
-
+// The ellipse benchmark: set-up, flash, 750 frames of outlines without music
+// and with the scattered letters, teardown.
+const demo_part ellipses_part = {
+    .name = "ellipses",
+    .setup = outlines_setup,
+    .flash = true,
+    .draw = benchmark_draw,
+    .overlay = demo_letters_scatter,
+    .teardown = benchmark_teardown,
+    .budget = benchmark_budget,
+    .feeds_music = false,
+    .release = nullptr,
+};
 // The filled-ellipse benchmark: one ellipse more than its counter, with the
 // bouncing letters.
-void demo_part_filled_ellipses(void) { benchmark_run(&filled_benchmark); }
+const demo_part filled_ellipses_part = {
+    .name = "filled ellipses",
+    .setup = filled_setup,
+    .flash = true,
+    .draw = benchmark_draw,
+    .overlay = demo_letters_bounce,
+    .teardown = benchmark_teardown,
+    .budget = benchmark_budget,
+    .feeds_music = false,
+    .release = nullptr,
+};
+
+void demo_part_ellipses(void) { demo_run_part(ellipses_part); }
+void demo_part_filled_ellipses(void) { demo_run_part(filled_ellipses_part); }
 
 }  // namespace demo

@@ -9,6 +9,7 @@
 // bobbing phase runs on from run to run. The text font's sheet is tinted
 // while the part runs.
 #include "demo.h"
+#include "parts.h"
 
 #include "base/base.h"
 #include "rand/rand.h"
@@ -25,7 +26,7 @@
 namespace demo {
 
 static constexpr int32_t letters_budget = 900;
-static constexpr int32_t raster_entries = 1536;
+static constexpr int32_t raster_entries = color_table_length;  // the bars sweep the hue circle
 static constexpr int32_t raster_speed = 0x20000;  // two table entries per frame
 static constexpr int32_t bar_height = 32;
 // The shading across one bar, dim at its edges and brightest in its middle.
@@ -68,9 +69,7 @@ static RASTER* letters_make_raster(void)
 
 // Picks the fade grey, switches the effects off (the white background stays
 // as the transition left it), makes the bars once and tints the text sheet.
-// Not static, like the drawing step, overlay and teardown: the part's
-// benchmark drives them frame by frame.
-void letters_setup(void)
+static void letters_setup(void)
 {
     fade_color = uint32_t(rand_next() & 0x3f) * 0x010101 + 0x404040;
     blur_on = 0;
@@ -87,7 +86,7 @@ void letters_setup(void)
 
 // Scrolls and paints the bars, then the pictures from N to V so that V lies
 // on top; their black pixels let the bars show through.
-bool letters_draw(void)
+static bool letters_draw(void)
 {
     raster_advance(letters_raster);
     raster_draw(letters_raster, frame);
@@ -104,7 +103,7 @@ bool letters_draw(void)
 }
 
 // The floating letters, then the opening mosaic over everything drawn so far.
-void letters_overlay(void)
+static void letters_overlay(void)
 {
     demo_letters_float();
     const int32_t block = mosaic_start - letters_frame / 4;
@@ -114,20 +113,33 @@ void letters_overlay(void)
 }
 
 // Undoes the sheet's tint as far as its saturation allows.
-void letters_teardown(void)
+static void letters_teardown(void)
 {
     if (!text_font) return;
     img_add_color(text_font->sheet, sheet_tint_sub);
     img_sub_color(text_font->sheet, sheet_tint_add);
 }
 
-// The letter pictures part: set-up, flash, 900 frames, teardown.
-void demo_part_letters(void)
+// Frees the bars kept from run to run; the next run makes them anew.
+static void letters_release(void)
 {
-    letters_setup();
-    demo_flash();
-    demo_frame_loop(letters_budget, letters_draw, letters_overlay, true);
-    letters_teardown();
+    if (letters_raster) raster_delete(&letters_raster);
 }
+
+// The letter pictures part: set-up, flash, 900 frames with the floating
+// letters and the opening mosaic, teardown.
+const demo_part letters_part = {
+    .name = "letters",
+    .setup = letters_setup,
+    .flash = true,
+    .draw = letters_draw,
+    .overlay = letters_overlay,
+    .teardown = letters_teardown,
+    .budget = letters_budget,
+    .feeds_music = true,
+    .release = letters_release,
+};
+
+void demo_part_letters(void) { demo_run_part(letters_part); }
 
 }  // namespace demo

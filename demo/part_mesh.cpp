@@ -10,6 +10,7 @@
 // draws new waves. A frame draws the geometry that the previous frame's
 // update left, so a later run opens with the mesh as the last run left it.
 #include "demo.h"
+#include "parts.h"
 
 #include "base/base.h"
 #include "rand/rand.h"
@@ -45,9 +46,8 @@ static int32_t wave_phase1, wave_speed1, wave_amp1, wave_freq1;  // down the row
 static int32_t wave_phase2, wave_speed2, wave_amp2, wave_freq2;  // along the columns
 
 // Flashes, picks the plain black look, makes the objects on the first run
-// and draws new waves. Not static: the frame benchmarks drive the part's
-// steps one by one.
-void mesh_setup(void)
+// and draws new waves.
+static void mesh_setup(void)
 {
     demo_flash();
     fade_color = 0x080808;
@@ -159,19 +159,34 @@ static void mesh_update(void)
 }
 
 // The drawing step: draw what the last update left, then update.
-bool mesh_step(void)
+static bool mesh_step(void)
 {
     mesh_draw();
     mesh_update();
     return true;
 }
 
-// The wave mesh part: set-up (which flashes), 501 frames; no teardown, the
-// objects stay for the next cycle.
-void demo_part_mesh(void)
+// Frees the two objects kept from run to run.
+static void mesh_release(void)
 {
-    mesh_setup();
-    demo_frame_loop(mesh_budget, mesh_step, demo_letters_float, true);
+    if (mesh_model) obj2d_delete(&mesh_model);
+    if (mesh_shown) obj2d_delete(&mesh_shown);
 }
+
+// The wave mesh part: set-up (which flashes), 501 frames with the floating
+// letters; no teardown, the objects stay for the next cycle.
+const demo_part mesh_part = {
+    .name = "mesh",
+    .setup = mesh_setup,
+    .flash = false,
+    .draw = mesh_step,
+    .overlay = demo_letters_float,
+    .teardown = nullptr,
+    .budget = mesh_budget,
+    .feeds_music = true,
+    .release = mesh_release,
+};
+
+void demo_part_mesh(void) { demo_run_part(mesh_part); }
 
 }  // namespace demo

@@ -9,6 +9,7 @@
 // others leave fading trails on black. The text sheet is tinted for the
 // run and untinted (as far as saturation allows) at its end.
 #include "demo.h"
+#include "parts.h"
 
 #include "base/base.h"
 #include "rand/rand.h"
@@ -25,7 +26,6 @@ namespace demo {
 static constexpr int32_t rows_budget = 750;
 static constexpr int32_t row_count = 10;
 static constexpr int32_t row_pitch = 64;        // pixels from one row's middle to the next
-static constexpr int32_t table_length = 1536;   // entries of the colour table
 static constexpr int32_t word[4] = {'V', 'O', 'R', 'N'};
 
 // Part state, drawn anew by every set-up.
@@ -40,9 +40,8 @@ static int32_t color_step;                       // added to the colour from row
 static int32_t scroll;                           // vertical offset of the rows, grows more negative
 static int32_t scroll_speed;                     // added to scroll every frame
 
-// Draws the parameters, picks the look and tints the text sheet. Not static:
-// the frame benchmarks drive the part's steps one by one.
-void rows_setup(void)
+// Draws the parameters, picks the look and tints the text sheet.
+static void rows_setup(void)
 {
     width_phase1 = rand_next() & 1023;
     width_speed1 = (rand_next() & 0x1f) + 16;
@@ -53,7 +52,7 @@ void rows_setup(void)
     height_phase = rand_next() & 1023;
     height_speed = (rand_next() & 0x3f) + 48;
     height_row_step = (rand_next() & 0xff) + 256;
-    color_index = rand_next() % table_length;
+    color_index = rand_next() % color_table_length;
     color_step = (rand_next() & 0x1f) + 241;
     scroll = 0;
     scroll_speed = -1 - (rand_next() & 7);
@@ -120,7 +119,7 @@ static void rows_draw_rows(void)
         pa = (pa + width_row_step1) & 1023;
         pc = (pc + height_row_step) & 1023;
         pb = (pb + width_row_step2) & 1023;
-        ci = (ci + color_step) % table_length;
+        ci = (ci + color_step) % color_table_length;
     }
     // The first row has left its slot: the second takes it over with the
     // looks it had as the second row, so the scroll shows no seam.
@@ -129,7 +128,7 @@ static void rows_draw_rows(void)
         scroll += row_pitch;
         width_phase1 = (width_phase1 + width_row_step1) & 1023;
         width_phase2 = (width_phase2 + width_row_step2) & 1023;
-        color_index = (color_index + color_step) % table_length;
+        color_index = (color_index + color_step) % color_table_length;
     }
     scroll += scroll_speed;
     width_phase1 = (width_phase1 + width_speed1) & 1023;
@@ -138,7 +137,7 @@ static void rows_draw_rows(void)
 }
 
 // The drawing step: the shapes, then the rows over them.
-bool rows_draw(void)
+static bool rows_draw(void)
 {
     rows_draw_shapes();
     rows_draw_rows();
@@ -146,20 +145,27 @@ bool rows_draw(void)
 }
 
 // Takes the tint off the text sheet again.
-void rows_teardown(void)
+static void rows_teardown(void)
 {
     if (!text_font || !text_font->sheet) return;
     img_add_color(text_font->sheet, 0x505000);
     img_sub_color(text_font->sheet, 0x000050);
 }
 
-// The letter rows part: set-up, flash, 750 frames, teardown.
-void demo_part_rows(void)
-{
-    rows_setup();
-    demo_flash();
-    demo_frame_loop(rows_budget, rows_draw, demo_letters_float, true);
-    rows_teardown();
-}
+// The letter rows part: set-up, flash, 750 frames with the floating
+// letters, teardown.
+const demo_part rows_part = {
+    .name = "rows",
+    .setup = rows_setup,
+    .flash = true,
+    .draw = rows_draw,
+    .overlay = demo_letters_float,
+    .teardown = rows_teardown,
+    .budget = rows_budget,
+    .feeds_music = true,
+    .release = nullptr,
+};
+
+void demo_part_rows(void) { demo_run_part(rows_part); }
 
 }  // namespace demo

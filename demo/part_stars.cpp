@@ -6,6 +6,7 @@
 // runs fade into trails on black, the other half start every frame from
 // white. Every run makes four new stars and its teardown deletes them.
 #include "demo.h"
+#include "parts.h"
 
 #include "lradial/lradial.h"
 #include "lstar/lstar.h"
@@ -22,9 +23,7 @@ static const int32_t star_thickness[star_count] = {16, 12, 8, 4};
 static LSTAR* stars[star_count] = {};
 
 // Picks the look, makes the four stars and sets their points and turning.
-// Not static, like the drawing step and the teardown: the frame benchmarks
-// drive the part's steps one by one.
-void stars_setup(void)
+static void stars_setup(void)
 {
     fade_color = uint32_t(rand_next() & 0x1f) * 0x010101 + 0x101010;
     blur_on = 1;
@@ -54,7 +53,7 @@ void stars_setup(void)
 }
 
 // Turns the four stars and draws them, thickest first.
-bool stars_draw(void)
+static bool stars_draw(void)
 {
     for (LSTAR* star : stars) lstar_step(star);
     for (int32_t i = 0; i < star_count; i++) lstar_draw(stars[i], frame, star_thickness[i]);
@@ -62,19 +61,26 @@ bool stars_draw(void)
 }
 
 // Deletes the four stars.
-void stars_teardown(void)
+static void stars_teardown(void)
 {
     for (LSTAR*& star : stars)
         if (star) lstar_delete(&star);
 }
 
-// The stars part: set-up, flash, 750 frames, teardown.
-void demo_part_stars(void)
-{
-    stars_setup();
-    demo_flash();
-    demo_frame_loop(stars_budget, stars_draw, demo_letters_bounce, true);
-    stars_teardown();
-}
+// The stars part: set-up, flash, 750 frames with the bouncing letters,
+// teardown.
+const demo_part stars_part = {
+    .name = "stars",
+    .setup = stars_setup,
+    .flash = true,
+    .draw = stars_draw,
+    .overlay = demo_letters_bounce,
+    .teardown = stars_teardown,
+    .budget = stars_budget,
+    .feeds_music = true,
+    .release = nullptr,
+};
+
+void demo_part_stars(void) { demo_run_part(stars_part); }
 
 }  // namespace demo

@@ -9,6 +9,7 @@
 // The canvas, the fill and the tile image belong to the transition and are
 // released by its teardown; the text font's sheet is tinted while it runs.
 #include "demo.h"
+#include "parts.h"
 
 #include "base/base.h"
 #include "rand/rand.h"
@@ -198,10 +199,8 @@ static bool transition_step(void)
     }
 }
 
-// Makes the canvas and the fill, picks the style and sets the look. Not
-// static, like the drawing step and the teardown: the frame benchmarks drive
-// the transition's steps one by one.
-bool transition_setup(void)
+// Makes the canvas and the fill, picks the style and sets the look.
+static void transition_setup(void)
 {
     transition_fill = fill_new();
     canvas = img_new();
@@ -227,15 +226,15 @@ bool transition_setup(void)
         img_add_color(text_font->sheet, 0x000050);
         img_sub_color(text_font->sheet, 0x505000);
     }
-    // Without a canvas and a fill there is nothing to show; the tint above
-    // still runs so that the teardown's untint stays paired with it.
-    return canvas && canvas->pixels && transition_fill;
 }
 
 // Counts down once the style is finished, runs its steps and shows the
-// canvas; false when the countdown has run out.
-bool transition_draw(void)
+// canvas; false when the countdown has run out. Without a canvas and a fill
+// there is nothing to show (the set-up's tint still ran, so that the
+// teardown's untint stays paired with it).
+static bool transition_draw(void)
 {
+    if (!canvas || !canvas->pixels || !transition_fill) return false;
     if (!going && --countdown <= 0) return false;
     const int32_t calls = style == style_textured ? 16 : 32;
     for (int32_t i = 0; i < calls; i++) {
@@ -247,7 +246,7 @@ bool transition_draw(void)
 }
 
 // Releases the fill, the canvas and the tile, and untints the text sheet.
-void transition_teardown(void)
+static void transition_teardown(void)
 {
     if (transition_fill) fill_delete(&transition_fill);
     if (canvas) img_delete(&canvas);
@@ -258,11 +257,20 @@ void transition_teardown(void)
     }
 }
 
-// A transition: set-up, at most 750 frames, teardown.
-void demo_transition(void)
-{
-    if (transition_setup()) demo_frame_loop(transition_budget, transition_draw, demo_letters_bounce, true);
-    transition_teardown();
-}
+// A transition: set-up, at most 750 frames with the bouncing letters (no
+// flash), teardown.
+const demo_part transition_part = {
+    .name = "transition",
+    .setup = transition_setup,
+    .flash = false,
+    .draw = transition_draw,
+    .overlay = demo_letters_bounce,
+    .teardown = transition_teardown,
+    .budget = transition_budget,
+    .feeds_music = true,
+    .release = nullptr,
+};
+
+void demo_transition(void) { demo_run_part(transition_part); }
 
 }  // namespace demo

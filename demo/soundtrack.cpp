@@ -7,6 +7,8 @@
 // arrangement, then keeps the stream's queue filled and writes one block.
 #include "demo.h"
 
+#include "base/base.h"
+
 #include "fps/fps.h"
 #include "list/list.h"
 #include "music/music.h"
@@ -22,6 +24,11 @@ namespace demo {
 MUSIC* music = nullptr;
 
 namespace {
+
+// Sound lengths: one second, half and quarter of a second.
+constexpr int32_t second = sound_rate;
+constexpr int32_t half_second = sound_rate / 2;
+constexpr int32_t quarter_second = sound_rate / 4;
 
 // Equal-tempered semitones from C1 (entry 0) to B8; entry 45 is A4, 440.
 constexpr int32_t notes[96] = {
@@ -115,8 +122,8 @@ void compose_noise_hit(SAMPLE* sound)
 {
     sound_square(sound, 28160);
     fade(sound, 5);
-    add_faded_noise(sound, 44100, 5);
-    add_faded_noise(sound, 22050, 5);
+    add_faded_noise(sound, sound_rate, 5);
+    add_faded_noise(sound, sound_rate / 2, 5);
     sample_shr(sound, 2);
     sample_normalize(sound, 8000);
     fade(sound, 5);
@@ -177,14 +184,26 @@ void demo_compose_soundtrack(void)
     if (scratch) sample_delete(&scratch);
     scratch = sample_new();
     if (!scratch) return;
-    sample_set_length(scratch, 44100);
-    for (int32_t i = 0; i < 48; i++) compose_sound(i, 44100);
-    sample_set_length(scratch, 22050);
-    for (int32_t i = 48; i < 72; i++) compose_sound(i, 22050);
-    sample_set_length(scratch, 11025);
-    for (int32_t i = 72; i < 84; i++) compose_sound(i, 11025);
-    sample_set_length(scratch, 44100);
-    for (int32_t i = 84; i < 96; i++) compose_sound(i, 44100);
+    sample_set_length(scratch, second);
+    for (int32_t i = 0; i < 48; i++) compose_sound(i, second);
+    sample_set_length(scratch, half_second);
+    for (int32_t i = 48; i < 72; i++) compose_sound(i, half_second);
+    sample_set_length(scratch, quarter_second);
+    for (int32_t i = 72; i < 84; i++) compose_sound(i, quarter_second);
+    sample_set_length(scratch, second);
+    for (int32_t i = 84; i < 96; i++) compose_sound(i, second);
+}
+
+// Frees the music, its 96 sounds and the scratch.
+void demo_free_soundtrack(void)
+{
+    if (scratch) sample_delete(&scratch);
+    if (!music) return;
+    for (int32_t i = 0; music->sounds && i < music->sounds->count; i++) {
+        SAMPLE* sound = static_cast<SAMPLE*>(list_get(music->sounds, i));
+        if (sound) sample_delete(&sound);
+    }
+    music_delete(&music);
 }
 
 // Whether the music and all 96 sounds were made; false when memory ran out.

@@ -37,7 +37,6 @@ SAMPLE* color_table = nullptr;
 IMG* letter_pictures[4] = {nullptr, nullptr, nullptr, nullptr};
 
 static constexpr int32_t ring_count = 64;
-static constexpr int32_t color_table_length = 1536;
 
 // The colour of ring `ring` in colour scheme `scheme` (0 to 3). The channels
 // step at different rates and borrow from or carry into each other in plain
@@ -101,7 +100,7 @@ static void demo_centre_small_glyphs(LIST* glyphs)
 
 // The closed hue circle: six runs of 256 entries, each run's end repeated as
 // the next one's start.
-static void demo_fill_color_table(SAMPLE* table)
+void demo_fill_color_table(SAMPLE* table)
 {
     if (!table || table->length < color_table_length) return;
     int32_t* v = table->values;
@@ -160,6 +159,32 @@ bool demo_assets_made(void)
     for (const IMG* letter : letter_pictures)
         if (!whole(letter)) return false;
     return true;
+}
+
+// A vector font and the object set it draws.
+static void demo_free_vector_font(LFONT** font)
+{
+    if (!*font) return;
+    if ((*font)->glyphs) obj2d_delete_set(&(*font)->glyphs);
+    lfont_delete(font);
+}
+
+// Frees every shared asset.
+void demo_free_assets(void)
+{
+    for (IMG*& picture : letter_pictures)
+        if (picture) img_delete(&picture);
+    if (color_table) sample_delete(&color_table);
+    demo_free_vector_font(&shape_font);
+    demo_free_vector_font(&wire_font);
+    demo_free_vector_font(&small_font);
+    if (fill_tiles) img_delete(&fill_tiles);
+    if (text_font) {
+        if (text_font->sheet) img_delete(&text_font->sheet);
+        font_delete(&text_font);
+    }
+    if (work2) img_delete(&work2);
+    if (work1) img_delete(&work1);
 }
 
 }  // namespace demo

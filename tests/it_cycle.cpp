@@ -1,8 +1,10 @@
 // The whole part cycle on the headless platform. With SPACE at chosen frames
 // every entry runs a few frames: the twelve entries come in the order of the
 // cycle, each recognised by what it shows and plays, and the next cycle
-// starts with the letter rows again. Two runs of the capture tool of the
-// same length give the same frames and the same sound.
+// starts with the letter rows again. Every way an entry ends (its budget,
+// SPACE, the quit keys, a stop) ends it at the end of a pass and runs its
+// teardown. Two runs of the capture tool of the same length give the same
+// frames and the same sound.
 #include "demo.h"
 #include "demo_started.h"
 
@@ -204,6 +206,71 @@ TEST(Cycle, TwelveEntriesInOrderThenTheLetterRowsAgain)
             << ", sound " << l.sound_bytes << ", overlay " << int(l.overlay) << ", title " << l.title << ", fade grey "
             << std::hex << l.fade_color << ")";
     }
+}
+
+// A part of the test's own that counts its steps and can ask a stop while
+// drawing, as the capture tool's frame limit does.
+struct Counted {
+    int32_t draws = 0, teardowns = 0;
+    int32_t stop_in_draw = 0;  // the draw that asks the stop, 0 for none
+};
+Counted counted;
+
+bool counted_draw(void)
+{
+    if (++counted.draws == counted.stop_in_draw) demo::demo_stop();
+    return true;
+}
+void counted_teardown(void) { counted.teardowns++; }
+
+const demo::demo_part counted_part = {
+    .name = "counted",
+    .setup = nullptr,
+    .flash = false,
+    .draw = counted_draw,
+    .overlay = nullptr,
+    .teardown = counted_teardown,
+    .budget = 10,
+    .feeds_music = false,
+    .release = nullptr,
+};
+
+TEST(Cycle, EveryEndingLeavesAtTheEndOfAPassAndRunsTheTeardown)
+{
+    // Keys are taken in the third pass. The quit keys flash (32 pictures
+    // that are no frames) and end the run; a stop ends it without a flash.
+    struct Case {
+        const char* keys;
+        int32_t stop_in_draw;
+        int32_t passes;
+        int64_t flash_shows;
+        bool run_ends;
+    };
+    const Case cases[] = {
+        {"", 0, 10, 0, false}, {" ", 0, 3, 0, false},  {"q", 0, 3, 32, true},
+        {"Q", 0, 3, 32, true}, {"\x1b", 0, 3, 32, true}, {"", 4, 4, 0, true},
+        {"pq", 0, 3, 32, true},  // q while paused
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string("keys '") + c.keys + "', stop in draw " + std::to_string(c.stop_in_draw);
+        counted = {};
+        counted.stop_in_draw = c.stop_in_draw;
+        const int64_t first = headless_frame_count(), shows = headless_show_count();
+        for (const char* k = c.keys; *k; k++) headless_push_key(first + 2, int8_t(*k));
+        demo::demo_run_part(counted_part);
+        const int64_t frames = headless_frame_count() - first;
+        EXPECT_EQ(counted.draws, c.passes) << what;
+        EXPECT_EQ(frames, c.passes) << what;
+        EXPECT_EQ(counted.teardowns, 1) << what;
+        EXPECT_EQ(headless_show_count() - shows - frames, c.flash_shows) << what;
+        EXPECT_EQ(demo::demo_stopping(), c.run_ends) << what;
+        if (!c.run_ends) continue;
+        // A stopped run starts no further entry, and demo_run takes the stop.
+        demo::demo_run();
+        EXPECT_EQ(headless_frame_count() - first, frames) << what;
+        EXPECT_FALSE(demo::demo_stopping()) << what;
+    }
+    demo::paused = 0;
 }
 
 // The names of the files in a directory, sorted.

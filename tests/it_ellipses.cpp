@@ -18,11 +18,6 @@
 #include <string>
 #include <vector>
 
-namespace demo {
-extern int32_t ellipse_count;
-extern int32_t filled_count;
-}  // namespace demo
-
 namespace {
 
 constexpr int64_t no_spare_time = 30000;  // virtual microseconds a frame costs

@@ -2,6 +2,7 @@
 // take at chosen frame counts, the scattered word's random draws, the rate
 // display's digits, and what finishing shows and leaves in the frame.
 #include "demo.h"
+#include "demo_started.h"
 
 #include "base/base.h"
 #include "fps/fps.h"
@@ -64,11 +65,7 @@ uint32_t table(int32_t n) { return uint32_t(sample_get(demo::color_table, n)); }
 
 class Finish : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!demo::frame) demo::demo_startup();
-        headless_set_frame_sink(keep_shown, nullptr);
-    }
+    static void SetUpTestSuite() { headless_set_frame_sink(keep_shown, nullptr); }
     void SetUp() override
     {
         demo::fade_on = 1;

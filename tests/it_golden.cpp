@@ -47,8 +47,6 @@ const Golden goldens[] = {
     {5400, "transition after the filled benchmark (textured)", 0x2b403835479785b9ull},
 };
 
-struct StopRun {};
-
 std::map<int64_t, std::vector<uint32_t>> captured;
 
 // FNV-1a over the shown colour of every pixel.
@@ -71,7 +69,7 @@ void keep_frame(const IMG* frame, int64_t index, void*)
         }
 }
 
-void stop_run(void*) { throw StopRun{}; }
+void stop_run(void*) { demo::demo_stop(); }
 
 std::string golden_path(int64_t frame)
 {
@@ -130,11 +128,9 @@ TEST(Golden, FirstCycleKeepsItsPictures)
     for (const Golden& g : goldens) last = std::max(last, g.frame);
     headless_set_frame_sink(keep_frame, nullptr);
     headless_set_frame_limit(last + 1, stop_run, nullptr);
-    try {
-        demo::demo_startup();
-        for (;;) demo::demo_run_cycle();
-    } catch (const StopRun&) {
-    }
+    demo::demo_startup();
+    demo::demo_run();
+    demo::demo_shutdown();
 
     const bool update = std::getenv("VORN_UPDATE_GOLDEN") != nullptr;
     for (const Golden& g : goldens) {

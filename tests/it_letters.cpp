@@ -17,12 +17,6 @@
 #include <set>
 #include <vector>
 
-struct RASTER;
-namespace demo {
-extern RASTER* letters_raster;
-extern int32_t letters_phase;
-}  // namespace demo
-
 namespace {
 
 constexpr int32_t size = 256;

@@ -20,10 +20,6 @@
 #include <cstring>
 #include <vector>
 
-namespace demo {
-uint32_t demo_ring_color(int32_t scheme, int32_t ring);
-}
-
 namespace {
 
 std::vector<uint32_t> shown_startup;  // frame 0 as it went to the window
@@ -35,13 +31,14 @@ void keep_frame_zero(const IMG* image, int64_t index, void*)
 
 class Startup : public ::testing::Test {
 protected:
+    // The demo starts once for the suite, keeping frame 0 as it is shown.
     static void SetUpTestSuite()
     {
-        if (demo::frame) return;
         headless_set_frame_sink(keep_frame_zero, nullptr);
         demo::demo_startup();
         headless_set_frame_sink(nullptr, nullptr);
     }
+    static void TearDownTestSuite() { demo::demo_shutdown(); }
 };
 
 uint32_t shown_at(int32_t x, int32_t y) { return shown_startup[size_t(y) * screen_width + x] & 0xFFFFFF; }

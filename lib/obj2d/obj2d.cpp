@@ -78,6 +78,19 @@ void obj2d_delete(OBJ2D** object)
     *object = nullptr;
 }
 
+// Frees every object of an object set (null entries are skipped), then the
+// list, and nulls the caller's handle.
+void obj2d_delete_set(LIST** set)
+{
+    if (!set || !*set) { obj2d_fail(); return; }
+    LIST* objects = *set;
+    for (int32_t k = 0; k < objects->count; k++) {
+        OBJ2D* object = static_cast<OBJ2D*>(objects->items[k]);
+        if (object) obj2d_delete(&object);
+    }
+    list_delete(set);
+}
+
 // Appends the segment, and its a then its b to the points.
 void obj2d_add_segment(OBJ2D* object, SEG2D* segment)
 {

@@ -42,3 +42,4 @@ void obj2d_draw(const OBJ2D* object, IMG* target);
 void obj2d_apply_position(OBJ2D* object);                 // moves the segments by position
 void obj2d_set_color(OBJ2D* object, uint32_t color);
 LIST* obj2d_parse(const char* text);                      // new object set, nullptr for no text
+void obj2d_delete_set(LIST** set);                        // frees every object of the set, then the set

@@ -43,7 +43,6 @@
 
 namespace {
 
-constexpr size_t sound_frame_bytes = 1764;  // 882 values: 44100 a second at 50 frames
 
 const char* const usage_text =
     "usage: vorn4026-capture [options]\n"
@@ -122,8 +121,8 @@ void wav_header(uint8_t header[44], int64_t data_bytes, bool stream)
 {
     std::memcpy(header, "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\0\0\0\0\0\0\0\0\x02\0\x10\0data\0\0\0\0", 44);
     put_le32(header + 4, stream ? 0xFFFFFFFFu : uint32_t(36 + data_bytes));
-    put_le32(header + 24, 44100);
-    put_le32(header + 28, 44100 * 2);
+    put_le32(header + 24, sound_rate);
+    put_le32(header + 28, sound_rate * 2);
     put_le32(header + 40, stream ? 0xFFFFFFFFu : uint32_t(data_bytes));
 }
 
@@ -170,7 +169,7 @@ void output_frame(Output& out, const void* a, size_t a_size, const void* b, size
 // Writes the sound of one frame: what was played, cut or padded to 882 values.
 void write_frame_sound(void)
 {
-    uint8_t block[sound_frame_bytes] = {};
+    uint8_t block[frame_sound_bytes] = {};
     const size_t n = std::min(pending_sound.size(), sizeof block);
     // A frame that played nothing has no bytes to copy (and no buffer).
     if (n > 0) std::memcpy(block, pending_sound.data(), n);
@@ -368,17 +367,9 @@ int close_outputs(void)
     return 0;
 }
 
-// Ends the run: every output closed whole, then the status. The demo has no
-// other way out of its cycle than the end of the process.
-[[noreturn]] void stop_run(void) { std::exit(close_outputs()); }
-
-// A quit key ends the demo through exit: close the outputs on the way out.
-void close_at_exit(void)
-{
-    if (closed) return;
-    const int status = close_outputs();
-    if (status != 0) std::_Exit(status);
-}
+// Ends the run: the demo stops at the end of the pass, and main closes
+// every output whole once the demo has returned.
+void stop_run(void) { demo::demo_stop(); }
 
 void on_frame(const IMG* frame, int64_t index, void*)
 {
@@ -509,7 +500,8 @@ std::string open_outputs(void)
         if (!open_output(video, options.video_path))
             return "cannot write " + options.video_path + ": " + std::strerror(errno);
         char header[96];
-        const int n = std::snprintf(header, sizeof header, "YUV4MPEG2 W%d H%d F50:1 Ip A1:1 C444\n", width, height);
+        const int n = std::snprintf(header, sizeof header, "YUV4MPEG2 W%d H%d F%d:1 Ip A1:1 C444\n", width, height,
+                                          frame_rate);
         if (!write_all(video.fd, header, size_t(n)))
             return std::string("cannot write ") + shown_name(video.path) + ": " + std::strerror(errno);
         video.good = n;
@@ -587,11 +579,10 @@ int main(int argc, char** argv)
     if (keep_sound) headless_set_sound_sink(on_sound, nullptr);
     // One frame past the last wanted one, so that its sound is complete.
     if (options.frames > 0) headless_set_frame_limit(options.frames + 1, on_limit, nullptr);
-    std::atexit(close_at_exit);
     started = last_progress = std::chrono::steady_clock::now();
     demo::demo_startup();
     if (options.frames == 0) demo::demo_run_cycle();
-    else
-        for (;;) demo::demo_run_cycle();
+    else demo::demo_run();
+    demo::demo_shutdown();
     return close_outputs();
 }
