@@ -93,18 +93,21 @@ std::string describe(const Script& script)
     return text;
 }
 
-// Ends the child through exit, so that the leak checker looks at what the
-// parts made and dropped.
-void end_run(void*) { std::exit(0); }
+// The script's last frame stops the run, as a quit key does.
+void end_run(void*) { demo::demo_stop(); }
 
-// The child: runs the script on the started demo until its last frame.
+// The child: runs the script on the started demo until its last frame or a
+// quit key, then shuts the demo down and ends through exit, so that the leak
+// checker sees what the parts made and dropped beside a clean shutdown.
 [[noreturn]] void run_script(const Script& script)
 {
     alarm(hang_seconds);
     for (const ScriptKey& key : script.keys) headless_push_key(key.frame, key.code);
     headless_set_frame_cost(script.frame_cost);
     headless_set_frame_limit(headless_frame_count() + script.frames, end_run, nullptr);
-    for (;;) demo::demo_run_cycle();
+    demo::demo_run();
+    demo::demo_shutdown();
+    std::exit(0);
 }
 
 // Runs one seed in a child; answers a description of the finding, or "".
