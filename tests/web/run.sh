@@ -15,11 +15,14 @@ scripts/web_build.sh vorn4026 vorn4026-capture
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Without --frames the tool records the first whole cycle.
-"$build/tools/capture/vorn4026-capture" --png "$work/native" --every 100 --audio "$work/native.wav"
+# Without --frames the tool records the first whole cycle; g in the wave
+# mesh brings the glare, so that every vector loop runs (the letter rows,
+# the stars and the transitions blur).
+keys=1150:g
+"$build/tools/capture/vorn4026-capture" --keys $keys --png "$work/native" --every 100 --audio "$work/native.wav"
 # Node.js's own fetch would be used for the .wasm file; the file system is meant.
 node --no-experimental-fetch build/web-cmake/tools/capture/vorn4026-capture.js \
-  --png "$work/wasm" --every 100 --audio "$work/wasm.wav" 2>/dev/null
+  --keys $keys --png "$work/wasm" --every 100 --audio "$work/wasm.wav" 2>/dev/null
 cmp "$work/native.wav" "$work/wasm.wav"
 echo "PASS: the WebAssembly capture plays the same sound ($(stat -c %s "$work/wasm.wav") bytes)"
 count=0
