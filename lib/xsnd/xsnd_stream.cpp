@@ -49,6 +49,16 @@ void xsnd_stream_ready(XSND* stream)
     }
 }
 
+// A stream that is always set up, with one frame of sound a block.
+XSND* xsnd_stream_new_ready(void)
+{
+    XSND* stream = xsnd_stream_new();
+    if (!stream) return nullptr;
+    stream->block_size = xsnd_default_block_size;
+    xsnd_stream_ready(stream);
+    return stream;
+}
+
 // Frees what the shared stream made; the queued SAMPLEs are their owners'.
 void xsnd_stream_delete(XSND** stream)
 {

@@ -25,6 +25,9 @@ void xsnd_stream_ready(XSND* stream);
 // (0 without a device or with an empty queue). xsnd_play writes each such
 // block; a device that has fallen behind may take one more in between.
 int32_t xsnd_stream_next(XSND* stream);
+// A stream for a platform whose device needs no set-up (headless, web page):
+// ready at once with blocks of the default size, `fd` -1.
+XSND* xsnd_stream_new_ready(void);
 // Frees the block, the queue and the record (not the queued SAMPLEs).
 void xsnd_stream_delete(XSND** stream);
 
