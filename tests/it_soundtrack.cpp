@@ -50,6 +50,9 @@ int32_t draws_taken(unsigned seed, void (*step)(void))
     return -1;
 }
 
+// The period the composition gave the music, before any test sets its own.
+int32_t composed_period = 0;
+
 class Soundtrack : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -59,6 +62,13 @@ protected:
         demo::clock = fps_new();
         rand_seed(45429);
         demo::demo_compose_soundtrack();
+        composed_period = demo::music ? demo::music->period : 0;
+    }
+    static void TearDownTestSuite()
+    {
+        demo::demo_free_soundtrack();
+        xsnd_delete(&demo::audio);
+        fps_delete(&demo::clock);
     }
     void SetUp() override
     {
@@ -72,7 +82,7 @@ protected:
 TEST_F(Soundtrack, ComposesTheNinetySixSoundsInTheirOrder)
 {
     ASSERT_NE(demo::music, nullptr);
-    EXPECT_EQ(demo::music->period, 256);
+    EXPECT_EQ(composed_period, 256);
     ASSERT_EQ(demo::music->sounds->count, 96);
     int64_t total = 0;
     for (int32_t i = 0; i < 96; i++) {

@@ -191,13 +191,27 @@ TEST(Sound, NullSamplesAndEmptyBuffersChangeNothing)
     sound_square(nullptr, 440);
     sound_noise(nullptr, 440);
     sound_fade_out(nullptr);
-    SAMPLE* empty = make(0);
-    sound_sine(empty, 440);
-    sound_square(empty, 440);
-    sound_noise(empty, 440);
-    sound_fade_out(empty);
-    EXPECT_EQ(empty->length, 0);
-    sample_delete(&empty);
+    // A buffer cut to length 0 keeps its storage and what it held: no
+    // generator may write there, as lengthening it again shows.
+    const std::vector<int32_t> kept(16, 12345);
+    const struct {
+        const char* name;
+        void (*run)(SAMPLE*);
+    } generators[] = {
+        {"sine", [](SAMPLE* s) { sound_sine(s, 440); }},
+        {"square", [](SAMPLE* s) { sound_square(s, 440); }},
+        {"noise", [](SAMPLE* s) { sound_noise(s, 440); }},
+        {"fade", [](SAMPLE* s) { sound_fade_out(s); }},
+    };
+    for (const auto& g : generators) {
+        SAMPLE* s = make(int32_t(kept.size()), kept[0]);
+        sample_set_length(s, 0);
+        g.run(s);
+        EXPECT_EQ(s->length, 0) << g.name;
+        sample_set_length(s, int32_t(kept.size()));
+        EXPECT_EQ(values(s), kept) << g.name;
+        sample_delete(&s);
+    }
 }
 
 }  // namespace
