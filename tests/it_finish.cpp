@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,22 +105,37 @@ TEST_F(Finish, OverlayLettersStandAndColourByTheFrameClock)
 
 TEST_F(Finish, ScatteredWordTakesFiveRandomNumbersAndFitsTheScreen)
 {
-    for (unsigned seed = 1; seed <= 200; seed++) {
+    // From seed 1 (the sequence opens 1804289383, 846930886, 1681692777,
+    // 1714636915, 1957747793): the chance, then scales 3 and 2, the top at
+    // 115 and the left edge at 53, so the four letters end at 53 + 4 x 48.
+    rand_seed(1);
+    demo::demo_letters_scatter();
+    EXPECT_EQ(demo::wire_font->scale->x, 3);
+    EXPECT_EQ(demo::wire_font->scale->y, 2);
+    EXPECT_EQ(demo::wire_font->cursor->y, 115);
+    EXPECT_EQ(demo::wire_font->cursor->x, 245);
+
+    // Over many seeds: five numbers taken, every pair of scales 1 to 4, the
+    // word wholly on the screen and touching each of its edges somewhere.
+    std::set<std::pair<int32_t, int32_t>> scales;
+    bool at_left = false, at_right = false, at_top = false, at_bottom = false;
+    for (unsigned seed = 1; seed <= 3000; seed++) {
         rand_seed(seed);
-        int r[6];
-        for (int& v : r) v = rand_next();
+        for (int n = 0; n < 5; n++) rand_next();
+        const int32_t sixth = rand_next();
         rand_seed(seed);
         demo::demo_letters_scatter();
-        const int32_t sx = r[1] % 4 + 1, sy = r[2] % 4 + 1;
-        const int32_t y = r[3] % (256 - 16 * sy + 1), x = r[4] % (256 - 64 * sx + 1);
-        ASSERT_EQ(demo::wire_font->scale->x, sx) << seed;
-        ASSERT_EQ(demo::wire_font->scale->y, sy) << seed;
-        ASSERT_EQ(demo::wire_font->cursor->y, y) << seed;
-        ASSERT_EQ(demo::wire_font->cursor->x, x + 64 * sx) << seed;  // after four letters
-        ASSERT_LE(x + 64 * sx, 256);
-        ASSERT_LE(y + 16 * sy, 256);
-        ASSERT_EQ(rand_next(), r[5]) << seed;
+        ASSERT_EQ(rand_next(), sixth) << seed;
+        const int32_t sx = demo::wire_font->scale->x, sy = demo::wire_font->scale->y;
+        const int32_t right = demo::wire_font->cursor->x, left = right - 4 * 16 * sx;
+        const int32_t top = demo::wire_font->cursor->y, bottom = top + 16 * sy;
+        scales.insert({sx, sy});
+        ASSERT_TRUE(sx >= 1 && sx <= 4 && sy >= 1 && sy <= 4) << seed;
+        ASSERT_TRUE(left >= 0 && right <= 256 && top >= 0 && bottom <= 256) << seed;
+        at_left |= left == 0, at_right |= right == 256, at_top |= top == 0, at_bottom |= bottom == 256;
     }
+    EXPECT_EQ(scales.size(), 16u);
+    EXPECT_TRUE(at_left && at_right && at_top && at_bottom) << at_left << at_right << at_top << at_bottom;
     demo::wire_font->scale->x = demo::wire_font->scale->y = 1;
 }
 

@@ -131,24 +131,31 @@ uint32_t reference_sub(uint32_t p, uint32_t c)
 
 TEST(Img, FastColorArithmeticMatchesTheChannelFormulas)
 {
-    // Odd sizes leave a tail after the vector loop; top bytes are random too.
+    // Pixel counts that end in every vector width: eight at a time, then
+    // four, then single pixels (12 runs eight and four, 15 all three); top
+    // bytes are random too.
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed ^ (seed >> 15); };
-    for (int round = 0; round < 40; round++) {
-        IMG* a = image_of(37, 3);
-        IMG* s = image_of(37, 3);
-        for (int32_t i = 0; i < 37 * 3; i++) a->pixels[i] = s->pixels[i] = next();
-        std::vector<uint32_t> before(a->pixels, a->pixels + 37 * 3);
-        uint32_t color = next();
-        img_add_color(a, color);
-        img_sub_color(s, color);
-        for (int32_t i = 0; i < 37 * 3; i++) {
-            ASSERT_EQ(a->pixels[i], reference_add(before[i], color)) << std::hex << before[i] << " + " << color;
-            ASSERT_EQ(s->pixels[i], reference_sub(before[i], color)) << std::hex << before[i] << " - " << color;
+    const int32_t sizes[][2] = {{1, 1}, {3, 1}, {4, 1}, {7, 1}, {8, 1}, {12, 1}, {15, 1}, {37, 3}, {256, 256}};
+    for (auto [w, h] : sizes)
+        for (int round = 0; round < 40; round++) {
+            const int32_t n = w * h;
+            IMG* a = image_of(w, h);
+            IMG* s = image_of(w, h);
+            for (int32_t i = 0; i < n; i++) a->pixels[i] = s->pixels[i] = next();
+            std::vector<uint32_t> before(a->pixels, a->pixels + n);
+            uint32_t color = next();
+            img_add_color(a, color);
+            img_sub_color(s, color);
+            for (int32_t i = 0; i < n; i++) {
+                ASSERT_EQ(a->pixels[i], reference_add(before[i], color))
+                    << w << "x" << h << " pixel " << i << ": " << std::hex << before[i] << " + " << color;
+                ASSERT_EQ(s->pixels[i], reference_sub(before[i], color))
+                    << w << "x" << h << " pixel " << i << ": " << std::hex << before[i] << " - " << color;
+            }
+            img_delete(&a);
+            img_delete(&s);
         }
-        img_delete(&a);
-        img_delete(&s);
-    }
 }
 
 TEST(Img, CopyNeedsTheSameSize)

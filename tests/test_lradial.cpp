@@ -4,20 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
 TEST(Lradial, NewDrawsSpeedRadiusColourInThatOrder)
 {
-    rand_seed(1234);
-    int r0 = rand_next(), r1 = rand_next(), r2 = rand_next();
-    rand_seed(1234);
+    // From seed 1 the sequence opens 1804289383, 846930886, 1681692777:
+    // the speed takes the first, the radius the second, the colour the third.
+    rand_seed(1);
     LRADIAL* radial = lradial_new();
     ASSERT_NE(radial, nullptr);
-    EXPECT_EQ(radial->speed, (r0 & 0x7ffff) + 0x8000);
-    EXPECT_EQ(radial->radius, r1 % 128 + 32);
-    EXPECT_EQ(radial->color, uint32_t(r2 & 0x7f7f7f) + 0x808080);
+    EXPECT_EQ(radial->speed, 0x3c567);
+    EXPECT_EQ(radial->radius, 102);
+    EXPECT_EQ(radial->color, 0xbc98e9u);
     EXPECT_EQ(radial->count, 16);
     EXPECT_EQ(radial->step, 0x400000);  // 64 table units
     EXPECT_EQ(radial->phase, 0);
@@ -25,6 +26,34 @@ TEST(Lradial, NewDrawsSpeedRadiusColourInThatOrder)
     EXPECT_EQ(radial, nullptr);
     lradial_delete(&radial);
     lradial_delete(nullptr);
+}
+
+TEST(Lradial, NewRingsCoverTheirRangesAndNoMore)
+{
+    // Speeds from half a table unit to just under 8.5, radii 32 to 159, every
+    // colour channel 0x80 to 0xff; over many rings both ends of each are met.
+    int32_t speed_lo = INT32_MAX, speed_hi = INT32_MIN, radius_lo = INT32_MAX, radius_hi = INT32_MIN;
+    uint32_t channel_lo = 0xff, channel_hi = 0;
+    rand_seed(99);
+    for (int32_t n = 0; n < 20000; n++) {
+        LRADIAL* radial = lradial_new();
+        speed_lo = std::min(speed_lo, radial->speed), speed_hi = std::max(speed_hi, radial->speed);
+        radius_lo = std::min(radius_lo, radial->radius), radius_hi = std::max(radius_hi, radial->radius);
+        for (int shift : {0, 8, 16}) {
+            const uint32_t channel = (radial->color >> shift) & 0xff;
+            channel_lo = std::min(channel_lo, channel), channel_hi = std::max(channel_hi, channel);
+        }
+        ASSERT_EQ(radial->color >> 24, 0u);
+        lradial_delete(&radial);
+    }
+    EXPECT_GE(speed_lo, 0x8000);
+    EXPECT_LE(speed_hi, 0x87fff);
+    EXPECT_LT(speed_lo, 0x8000 + 0x1000);
+    EXPECT_GT(speed_hi, 0x87fff - 0x1000);
+    EXPECT_EQ(radius_lo, 32);
+    EXPECT_EQ(radius_hi, 159);
+    EXPECT_EQ(channel_lo, 0x80u);
+    EXPECT_EQ(channel_hi, 0xffu);
 }
 
 TEST(Lradial, SetCountSpacesTheDirectionsAndRefusesNoneOrNegative)

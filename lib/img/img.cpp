@@ -168,10 +168,13 @@ __attribute__((target("avx2"))) static size_t rgb_saturate_avx2(uint32_t* p, siz
     return i;
 }
 
+// AVX2 takes eight pixels at a time where the processor has it, then SSE2
+// the four that may remain, so that every width runs on every machine.
 static size_t rgb_saturate_vector(uint32_t* p, size_t count, uint32_t color, bool add)
 {
     static const bool have_avx2 = __builtin_cpu_supports("avx2");
-    return have_avx2 ? rgb_saturate_avx2(p, count, color, add) : rgb_saturate_sse2(p, count, color, add);
+    const size_t i = have_avx2 ? rgb_saturate_avx2(p, count, color, add) : 0;
+    return i + rgb_saturate_sse2(p + i, count - i, color, add);
 }
 #elif defined(__SSE2__)
 static size_t rgb_saturate_vector(uint32_t* p, size_t count, uint32_t color, bool add)
