@@ -41,10 +41,9 @@ struct ScriptKey {
 
 struct Script {
     int64_t frames;      // frames run after start-up
-    int64_t frame_cost;  // virtual microseconds per frame, so the benchmarks meet slack and overrun
+    int64_t frame_cost;  // virtual microseconds each frame costs at least, so the benchmarks meet slack and overrun
     std::vector<ScriptKey> keys;
 };
-
 
 // The key of one draw: SPACE `space_share` percent of the time, p often
 // enough to pause and resume, a quit key one time in a hundred, the rest
@@ -129,7 +128,7 @@ std::string try_seed(uint64_t seed)
         finding = "ended with status " + std::to_string(WEXITSTATUS(status));
     if (finding.empty()) return finding;
     return "seed " + std::to_string(seed) + ": " + finding + "\n  replay: fuzz_keys --seed " + std::to_string(seed) +
-           "\n  or: vorn4026-capture --frames " + std::to_string(headless_frame_count() + script.frames) +
+           "\n  or: vorn4026-capture --frames " + std::to_string(headless_frame_count() + script.frames - 1) +
            " --frame-cost " + std::to_string(script.frame_cost) + " --keys " + describe(script);
 }
 
