@@ -10,7 +10,7 @@ run_packages=(build-essential cmake pkg-config libx11-dev libxext-dev libpng-dev
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps openbox wmctrl
-  imagemagick libstb-dev libpng-dev libsdl2-dev libsdl2-gfx-dev
+  imagemagick libstb-dev libpng-dev libsdl2-dev libsdl2-gfx-dev libxdamage-dev
   alsa-oss alsa-utils libasound2-plugins strace
   clang libclang-rt-14-dev
   emscripten chromium
