@@ -20,11 +20,20 @@ peak() {
 xvfb_start 24
 sound_demo_start "$work/demo.log"
 
-# The music, not silence, once it has swelled in; nothing printed.
+# 20 ms stretches of silence among the last two seconds of the file.
+silent_stretches() {
+  tail -c 176400 "$sound_out" | od -An -v -td2 -w1764 |
+    awk '{z = 1; for (i = 1; i <= NF; i++) if ($i != 0) { z = 0; break }; n += z} END {print n + 0}'
+}
+
+# The music, not silence, once it has swelled in: every block of it, not
+# just some. Nothing printed.
 sleep 4
 [ "$(sound_size)" -gt 0 ] || fail "nothing reached the sound file"
 loud=$(peak 176400)
 [ "$loud" -gt 16 ] || fail "the last two seconds are silent (peak $loud)"
+quiet=$(silent_stretches)
+[ "$quiet" -le 5 ] || fail "$quiet of the last hundred 20 ms stretches are silent"
 [ ! -s "$work/demo.log" ] || fail "with sound the demo printed: $(head -3 "$work/demo.log")"
 pass "the demo plays through ALSA (peak $loud), printing nothing"
 

@@ -1,0 +1,92 @@
+# Sound devices that fail, vanish or stall never stop the pictures: the demo
+# keeps drawing, says nothing, and q ends it with status 0. Through ALSA
+# with no wrapper (sinks: the file plugin into /dev/full, or into a FIFO
+# drained by sink_paced that is then killed or stopped), and through the
+# OSS device (the OSS-to-ALSA wrapper into a stopped sink).
+source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/sound.sh"
+
+work=$(mktemp -d)
+trap 'cleanup; rm -rf "$work"' EXIT
+sound_setup "$work"
+wrapper=$aoss_lib
+xvfb_start 24
+
+# Frames shown in $1 seconds.
+frames() { "$VORN_BIN/tests/xt_frames" "$demo_window" "$1" || fail "xt_frames could not count"; }
+# The demo is drawing: at least 40 frames a second over two seconds.
+drawing() {
+  kill -0 "$demo_pid" 2>/dev/null || fail "$1: the demo ended"
+  local n
+  n=$(frames 2)
+  [ "$n" -ge 80 ] || fail "$1: only $n frames in 2 s"
+}
+# q ends the demo at once, with status 0, and it printed nothing.
+ends_quietly() {
+  xdotool key --window "$demo_window" q 2>/dev/null
+  wait_exit "$demo_pid" 5
+  [ "$status" = 0 ] || fail "$1: q gave $status"
+  [ ! -s "$work/demo.log" ] || fail "$1: the demo printed: $(head -3 "$work/demo.log")"
+}
+# Starts the sink on a fresh FIFO and the demo writing into it.
+start_with_sink() {
+  rm -f "$work/fifo" "$work/sink.log"
+  mkfifo "$work/fifo"
+  "$VORN_BIN/tests/sink_paced" "$work/fifo" 300 >"$work/sink.log" &
+  sink_pid=$!
+  xvfb_pids+=("$sink_pid")
+  sound_demo_start "$work/demo.log"
+  for _ in $(seq 1 100); do
+    [ -s "$work/sink.log" ] && [ "$(tail -1 "$work/sink.log" | awk '{print $2}')" -gt 0 ] && return 0
+    sleep 0.2
+  done
+  fail "$1: no sound reached the sink"
+}
+played() { tail -1 "$work/sink.log" | awk '{print $2}'; }
+
+# ALSA, with no wrapper.
+aoss_lib=""
+export VORN4026_AUDIO=alsa
+
+# Every write fails: the file plugin writes into /dev/full.
+sound_home "$work" /dev/full
+sound_demo_start "$work/demo.log"
+sleep 3
+drawing "ALSA into /dev/full"
+ends_quietly "ALSA into /dev/full"
+pass "ALSA writes failing: still drawing, silent, q exits 0"
+
+# The sink vanishes mid-run: its FIFO then has no reader.
+sound_home "$work" "$work/fifo"
+start_with_sink "ALSA sink vanishing"
+kill "$sink_pid"
+sleep 1
+drawing "ALSA sink gone"
+ends_quietly "ALSA sink gone"
+pass "ALSA sink vanished: still drawing, q exits 0"
+
+# The sink stops taking sound: its FIFO (64 KiB, 0.74 s of sound) fills, the
+# writes hang, and after a second at most the demo draws on;
+# when the sink takes sound again, the demo's sound goes on.
+start_with_sink "ALSA sink stalling"
+kill -STOP "$sink_pid"
+sleep 3
+drawing "ALSA sink stalled"
+before=$(played)
+kill -CONT "$sink_pid"
+sleep 2
+[ "$(played)" -gt "$before" ] || fail "the sound did not go on after the stall"
+drawing "ALSA sink taking sound again"
+ends_quietly "ALSA sink stalled"
+pass "ALSA sink stalled: still drawing, sound again after it, q exits 0"
+
+# The OSS device stops taking sound: the same.
+aoss_lib=$wrapper
+export VORN4026_AUDIO=oss
+start_with_sink "OSS sink stalling"
+kill -STOP "$sink_pid"
+sleep 3
+drawing "OSS sink stalled"
+ends_quietly "OSS sink stalled"
+kill -CONT "$sink_pid"
+pass "OSS device stalled: still drawing, q exits 0"
