@@ -39,9 +39,9 @@ static constexpr unsigned long dsp_stereo = 0xc0045003;
 static constexpr unsigned long dsp_speed = 0xc0045002;
 static constexpr unsigned long dsp_getblksize = 0xc0045004;
 
-// One frame of sound at 50 frames a second: ALSA's period and the block the
-// ALSA stream writes each frame.
-static constexpr int32_t xsnd_alsa_period = xsnd_default_block_size / 2;
+// ALSA's period, and the block the ALSA stream writes each frame: one
+// frame's sound.
+static constexpr int32_t xsnd_alsa_period = frame_sound_values;
 static char xsnd_alsa_name[] = "default";
 
 // How long the frame loop waits for a device that takes no sound.
@@ -199,7 +199,7 @@ XSND* xsnd_new(void)
         alsa = xsnd_alsa_open(xsnd_alsa_name, &stream->rate, xsnd_alsa_period, alsa_why, sizeof alsa_why);
         if (alsa) {
             stream->device = xsnd_alsa_name;
-            stream->block_size = xsnd_default_block_size;
+            stream->block_size = frame_sound_bytes;
             xsnd_stream_ready(stream);
         }
     }

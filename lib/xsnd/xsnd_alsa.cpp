@@ -43,6 +43,9 @@ static struct {
 } alsa;
 static bool alsa_loaded = false;
 
+// The buffer in periods: 80 ms of sound with periods of one frame's sound.
+static constexpr snd_pcm_uframes_t alsa_periods = 4;
+
 struct XSND_ALSA {
     snd_pcm_t* pcm;
     int32_t rate;
@@ -92,7 +95,8 @@ static int alsa_set_up(XSND_ALSA* device, int32_t* rate, int32_t period, const c
     int err = alsa.snd_pcm_hw_params_malloc(&hw);
     if (err < 0) { *what = "no memory"; return err; }
     unsigned int asked_rate = unsigned(*rate);
-    snd_pcm_uframes_t period_size = snd_pcm_uframes_t(period), buffer_size = 4 * snd_pcm_uframes_t(period);
+    snd_pcm_uframes_t period_size = snd_pcm_uframes_t(period);
+    snd_pcm_uframes_t buffer_size = alsa_periods * snd_pcm_uframes_t(period);
     *what = "refuses 16-bit mono";
     if ((err = alsa.snd_pcm_hw_params_any(pcm, hw)) >= 0 &&
         (err = alsa.snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) >= 0 &&
