@@ -16,7 +16,7 @@
 extern "C" {
 double web_clock_ms(void);
 void web_set_title(const char* title);
-void web_frame_drawn(double drawing_ms, double upload_ms);
+void web_frame_timed(double drawing_ms, double upload_ms, double whole_ms);
 }
 
 namespace {
@@ -29,6 +29,8 @@ bool frame_armed = false;
 bool shown = false;
 double frame_started_ms = 0;
 double upload_started_ms = 0;
+double upload_ms = 0;
+bool frame_untimed = false;  // a frame was shown and its poll has not come yet
 
 }  // namespace
 
@@ -80,11 +82,16 @@ void web_presented(void)
     shown = true;
     if (!frame_armed) return;
     frame_armed = false;
-    web_frame_drawn(upload_started_ms - frame_started_ms, web_clock_ms() - upload_started_ms);
+    upload_ms = web_clock_ms() - upload_started_ms;
+    frame_untimed = true;
 }
 
-bool web_shown_since_last_ask(void)
+bool web_polled(void)
 {
+    if (frame_untimed) {
+        frame_untimed = false;
+        web_frame_timed(upload_started_ms - frame_started_ms, upload_ms, web_clock_ms() - frame_started_ms);
+    }
     const bool was = shown;
     shown = false;
     return was;

@@ -7,12 +7,13 @@
 #include <cstdint>
 
 // Brackets a presentation: the first after each platform_frame_begin is a
-// frame, and its drawing time (from the frame's start to the upload) and its
-// upload time go to the page's statistics.
+// frame. Its times go to the page's statistics at the next key poll.
 void web_presenting(void);
 void web_presented(void);
+// Marks a key poll, which ends the frame's work (drawing, finishing and
+// music): hands the page the times of the frame shown since the last poll,
+// and answers whether one was shown.
+bool web_polled(void);
 // Hands control to the browser for about `microseconds`; frames and sound
 // go out while the program waits.
 void web_yield_us(int64_t microseconds);
-// Whether a frame has been shown since the last call.
-bool web_shown_since_last_ask(void);

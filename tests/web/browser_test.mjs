@@ -204,6 +204,27 @@ try {
   const second = (await framesNow(page)) - resumed;
   check(second <= 52, 'a frozen tab resumes without a burst of frames', `${second} frames in the first second`);
 
+  // A hidden tab plays nothing late: its sound is dropped, not queued, and
+  // shown again it plays on at once.
+  {
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await sleep(1000);
+    const hiddenFrom = await page.evaluate(() => window.vorn.audio.played);
+    await sleep(1000);
+    const hidden = await page.evaluate(() => window.vorn.audio);
+    check(hidden.played === hiddenFrom && hidden.queued === 0, 'a hidden tab queues and plays no sound',
+          `${hidden.played - hiddenFrom} values played while hidden, ${hidden.queued} blocks queued`);
+    await setHidden(false);
+    await sleep(1000);
+    const shown = await page.evaluate(() => window.vorn.audio);
+    check(shown.played > hidden.played && shown.queued <= 8, 'shown again, the sound plays on from a short queue', JSON.stringify(shown));
+  }
+
   // ESC ends the demo; the page says so and starts it again on request.
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.vorn.ended, { timeout: 5000 }).catch(() => {});
@@ -235,22 +256,28 @@ try {
   }
 
   if (speed) {
-    // Drawing time per entry of the demo started again: SPACE moves through them.
+    // Drawing and finishing per entry of the demo started again, muted so
+    // that no music is mixed in: from the frame's start to the end of its
+    // work, less the upload into the canvas (which the native figures do not
+    // have). SPACE moves through the entries.
     const entries = ['letter rows', 'transition', 'wave mesh', 'transition', 'letter pictures', 'transition',
                      'ellipses', 'transition', 'stars', 'transition', 'filled ellipses', 'transition'];
     await await_(page, 'the letter rows again, for the timing', 20, isRows);
+    await page.keyboard.press('o');
     for (const entry of entries) {
       await sleep(300);
-      await page.evaluate(() => { window.vorn.drawTimes = []; window.vorn.uploadTimes = []; });
+      await page.evaluate(() => { window.vorn.times = []; });
       // Transitions end by themselves: a short look keeps SPACE from skipping a part.
       await sleep(entry === 'transition' ? 1000 : 3000);
       const judge = { 'letter rows': isRows, 'wave mesh': isMesh, transition: isTransition }[entry];
       if (judge && !judge(await stats(page))) console.log(`SPEED: (${entry} not recognised on the canvas)`);
-      const { drawing, upload } = await page.evaluate(() => ({ drawing: window.vorn.drawTimes, upload: window.vorn.uploadTimes }));
-      const mean = (times) => times.reduce((a, b) => a + b, 0) / Math.max(1, times.length);
-      const p99 = (times) => times.sort((a, b) => a - b)[Math.min(times.length - 1, Math.floor(times.length * 0.99))] || 0;
-      console.log(`SPEED: ${entry.padEnd(16)} frames ${String(drawing.length).padStart(4)}  drawing mean ${mean(drawing).toFixed(3)} ms` +
-                  `  p99 ${p99(drawing).toFixed(3)} ms  upload mean ${mean(upload).toFixed(3)} ms`);
+      const times = await page.evaluate(() => window.vorn.times);
+      const work = times.map(([, upload, whole]) => whole - upload).sort((a, b) => a - b);
+      const upload = times.reduce((sum, [, u]) => sum + u, 0) / Math.max(1, times.length);
+      const mean = work.reduce((a, b) => a + b, 0) / Math.max(1, work.length);
+      const p99 = work[Math.min(work.length - 1, Math.floor(work.length * 0.99))] || 0;
+      console.log(`SPEED: ${entry.padEnd(16)} frames ${String(work.length).padStart(4)}  drawing and finishing mean ` +
+                  `${(1000 * mean).toFixed(0)} us  p99 ${(1000 * p99).toFixed(0)} us  (upload mean ${(1000 * upload).toFixed(0)} us)`);
       await page.keyboard.press('Space');
     }
   }

@@ -19,8 +19,8 @@ mergeInto(LibraryManager.library, {
     Module.page.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
   },
 
-  web_frame_drawn: function (drawingMs, uploadMs) {
-    Module.page.drawn(drawingMs, uploadMs);
+  web_frame_timed: function (drawingMs, uploadMs, wholeMs) {
+    Module.page.timed(drawingMs, uploadMs, wholeMs);
   },
 
   // The next key press's text code, or 0.
