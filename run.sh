@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds (Release) and starts the demo on the current display.
+# Sets up, builds (Release) and starts the demo on the current display. The
+# capture tool is built beside it: build/release/tools/capture/vorn4026-capture.
 # `./run.sh --web` builds the web version and serves it on http://localhost:8026.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,5 +12,5 @@ if [ "${1:-}" = "--web" ]; then
 fi
 scripts/deps.sh run
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target vorn4026 >/dev/null
+cmake --build build/release -j"$(nproc)" --target vorn4026 vorn4026-capture >/dev/null
 exec build/release/vorn4026

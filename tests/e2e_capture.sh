@@ -104,7 +104,9 @@ size=$(stat -c %s big.wav)
 pass "failed sound write keeps a valid WAV"
 
 # Straight to MP4: 500 frames with sound, read back by ffprobe.
-"$capture" --frames 500 --out demo.mp4 || fail "MP4 run failed"
+# On a terminal (script gives it one) the progress line counts megabytes.
+script -qec "'$capture' --frames 500 --out demo.mp4" /dev/null >tty.txt || fail "MP4 run failed: $(cat tty.txt)"
+grep -q "frame [0-9]* of 500, .* MB written" tty.txt || fail "no progress with megabytes: $(cat tty.txt)"
 probe() { ffprobe -v error -count_frames -show_entries "$2" -of csv=p=0 "$1"; }
 [ "$(probe demo.mp4 stream=codec_type,codec_name,width,height,pix_fmt | tr '\n' ' ')" = \
   "h264,video,256,256,yuv420p aac,audio " ] || fail "MP4 streams: $(probe demo.mp4 stream=codec_type,codec_name,width,height,pix_fmt)"
@@ -147,16 +149,23 @@ pass "SIGINT leaves the y4m with whole frames"
 # that leaves early is a broken pipe, reported, never a hang.
 mkfifo sound.fifo
 cat sound.fifo >fifo.wav & reader=$!
-timeout 60 "$capture" --frames 200 --audio sound.fifo || fail "WAV into a FIFO: status $?"
+timeout -k 5 60 "$capture" --frames 200 --audio sound.fifo || fail "WAV into a FIFO: status $?"
 wait $reader
 [ "$(stat -c %s fifo.wav)" = $((44 + 200 * 1764)) ] || fail "FIFO WAV size $(stat -c %s fifo.wav)"
 cmp -s -n 44 fifo.wav <(printf 'RIFF\xff\xff\xff\xffWAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0data\xff\xff\xff\xff') ||
   fail "FIFO WAV header: $(od -An -tx1 -N44 fifo.wav)"
 head -c 1000 sound.fifo >/dev/null & reader=$!
-timeout 60 "$capture" --frames 2000 --audio sound.fifo 2>err.txt; status=$?
+timeout -k 5 60 "$capture" --frames 2000 --audio sound.fifo 2>err.txt; status=$?
 wait $reader
 [ $status = 1 ] && grep -q "Broken pipe" err.txt || fail "reader gone: status $status: $(cat err.txt)"
-timeout 60 "$capture" --frames 100 --video - 2>err.txt | head -c 1000 >/dev/null
+timeout -k 5 60 "$capture" --frames 100 --video - 2>err.txt | head -c 1000 >/dev/null
 [ "${PIPESTATUS[0]}" = 1 ] && grep -q "standard output: Broken pipe" err.txt || fail "video reader gone: $(cat err.txt)"
 [ "$("$capture" --frames 100 --audio - | wc -c)" = $((44 + 100 * 1764)) ] || fail "--audio - size"
 pass "WAV through a FIFO and to standard output; readers that leave are reported"
+
+# Without --frames: one whole cycle, then the tool ends by itself.
+"$capture" --audio cycle.wav || fail "a cycle: status $?"
+wav_ok cycle.wav || fail "cycle WAV"
+frames=$(( ($(stat -c %s cycle.wav) - 44) / 1764 ))
+[ $frames -gt 5000 ] && [ $frames -lt 6000 ] || fail "a cycle of $frames frames"
+pass "without --frames: one cycle of $frames frames"

@@ -163,3 +163,29 @@ TEST(Ellipses, StatisticsShowTheAdjustedCounterInTenDigitsUnlessSwitchedOff)
 }
 
 }  // namespace
+
+TEST(Ellipses, CountersSettleWhereTheVirtualTimeOfTheirEllipsesFillsTheFrame)
+{
+    // Each frame costs the fixed part plus its ellipses: the counter climbs
+    // while that is under 20000 microseconds and then swings around the
+    // balance instead of climbing for ever.
+    const struct {
+        int64_t fixed_us;
+        int64_t ellipse_ns;
+        int32_t balance;  // ellipses that just fill the period
+    } cases[] = {
+        {1000, 200000, 95},
+        {5000, 1000000, 15},
+    };
+    for (const auto& c : cases)
+        for (const Benchmark* benchmark : {&outlines, &filled}) {
+            *benchmark->count = 0;
+            headless_set_ellipse_cost(c.ellipse_ns);
+            run(*benchmark, 400, c.fixed_us, 1);
+            headless_set_ellipse_cost(headless_default_ellipse_cost_ns);
+            // The filled benchmark draws one ellipse more than its counter.
+            const int32_t balance = c.balance - (benchmark == &filled);
+            EXPECT_GE(*benchmark->count, balance - 2) << benchmark->name << " " << c.ellipse_ns;
+            EXPECT_LE(*benchmark->count, balance + 2) << benchmark->name << " " << c.ellipse_ns;
+        }
+}

@@ -3,9 +3,9 @@
 # vorn4026-capture at twice the size. Usage: tools/gallery.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${1:-build/test}"
+build="${1:-build/release}"
 capture="$build/tools/capture/vorn4026-capture"
-[ -x "$capture" ] || { echo "gallery: build first (no $capture)" >&2; exit 1; }
+[ -x "$capture" ] || { echo "gallery: build first with ./run.sh (no $capture)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$capture" --frames 5001 --every 100 --scale 2 --png "$work"
