@@ -100,11 +100,12 @@ sleep 2
 ticks=$(($(cpu_ticks "$demo_pid") - ticks))
 [ "$ticks" -lt 20 ] || fail "paused, the demo used $ticks ticks of 200 in 2 s"
 pass "paused: $ticks CPU ticks in 2 s"
-xlogo -geometry 300x300+0+0 2>/dev/null &
+xlogo -geometry 1280x1024+0+0 2>/dev/null &
 cover=$!
 sleep 0.5
 xdotool search --class xlogo windowraise 2>/dev/null
 sleep 0.3
+[ "$(dump)" != "$before" ] || fail "the window was not covered"
 kill "$cover"
 sleep 0.5
 [ "$(dump)" = "$before" ] || fail "paused, an uncovered window was not repainted"
