@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     if (!display) { std::fprintf(stderr, "no display\n"); return 2; }
     xdpy_open_window(display, 256, 256);
     XKBD* keyboard = xkbd_new();
-    IMG* frame = img_new();
+    static IMG* frame = img_new();  // kept to the end: the comparison reads it
     img_resize(frame, 256, 256);
     for (int32_t y = 0; y < 256; y++)
         for (int32_t x = 0; x < 256; x++) img_put_pixel(frame, x, y, uint32_t(x << 16 | y << 8 | ((x ^ y) & 0xFF)));
