@@ -13,7 +13,7 @@ test_packages=(
   imagemagick libstb-dev libpng-dev libsdl2-dev libsdl2-gfx-dev libxdamage-dev
   alsa-oss alsa-utils libasound2-plugins strace
   clang libclang-rt-14-dev
-  ffmpeg
+  ffmpeg time
   emscripten chromium
 )
 web_packages=(emscripten python3)

@@ -169,3 +169,9 @@ wav_ok cycle.wav || fail "cycle WAV"
 frames=$(( ($(stat -c %s cycle.wav) - 44) / 1764 ))
 [ $frames -gt 5000 ] && [ $frames -lt 6000 ] || fail "a cycle of $frames frames"
 pass "without --frames: one cycle of $frames frames"
+
+# Sound that nothing writes is not kept: 8000 frames of it would be 14 MB.
+rss() { /usr/bin/time -f %M "$capture" --frames "$1" 2>&1 >/dev/null | tail -1; }
+short=$(rss 200); long=$(rss 8000)
+[ $((long - short)) -lt 6000 ] || fail "memory grew from $short KB to $long KB without sound output"
+pass "without sound output the memory stays flat ($short KB, then $long KB)"
