@@ -184,6 +184,15 @@ try {
   check(queued.queued <= 8, 'the sound queue stays short', JSON.stringify(queued));
 
   await page.screenshot({ path: path.join(outDir, 'page.png') });
+  // 800 x 600 for the canvas: twice its size fits, sharp; 1000 x 840: three times.
+  for (const [width, height, size] of [[800, 640, '512px'], [1000, 880, '768px'], [300, 200, '256px']]) {
+    await page.setViewport({ width, height });
+    await sleep(200);
+    const look = await page.$eval('#screen', (c) => ({ width: c.style.width, height: c.style.height, rendering: getComputedStyle(c).imageRendering }));
+    check(look.width === size && look.height === size && ['pixelated', 'crisp-edges'].includes(look.rendering),
+          `in a ${width} x ${height} page the canvas is ${size} with sharp pixels`, JSON.stringify(look));
+  }
+  await page.setViewport({ width: 800, height: 640 });
 
   // Keys the demo does not use change nothing; SPACE moves on.
   for (const key of ['ArrowLeft', 'F2', 'Shift', 'x', 'Enter']) await page.keyboard.press(key);
