@@ -1,4 +1,5 @@
 // XPTR: the pointer's state record, made once; the system never queries it.
+// It touches no platform call, so it is one source for every platform.
 #include "xptr/xptr.h"
 
 #include "base/base.h"
