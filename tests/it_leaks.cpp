@@ -1,10 +1,15 @@
 // Three whole cycles of the demo, every part and transition cut short with
 // SPACE after a few frames: each teardown releases what its set-up made, so
-// the resident memory after the third cycle is that after the first. Under
-// the address sanitizer its leak check at exit covers the same run.
+// the resident memory after the third cycle is that after the first. A run
+// that goes through every entry and is then shut down leaves no block behind.
+// Under the address sanitizer its leak check at exit covers the same runs.
 #include "demo.h"
+#include "heap_watch.h"
+#include "parts.h"
 
 #include "platform/headless.h"
+#include "sample/sample.h"
+#include "sound/sound.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +99,40 @@ TEST(Leaks, ThreeSkippedCyclesKeepTheResidentMemory)
     const int64_t difference = rss[2] > rss[0] ? rss[2] - rss[0] : rss[0] - rss[2];
     EXPECT_LE(difference * 100, rss[0]) << "first " << rss[0] << " kB, third " << rss[2] << " kB";
 #endif
+    headless_set_frame_sink(nullptr, nullptr);
+    demo::demo_shutdown();
+}
+
+void stop_the_run(void*) { demo::demo_stop(); }
+
+// Starts the demo, runs every entry of the cycle for a few frames (SPACE
+// ends each) into the letter rows of the next cycle, where the run stops,
+// and shuts the demo down.
+void run_every_entry_and_shut_down(void)
+{
+    demo::demo_startup();
+    const int64_t first = headless_frame_count();
+    for (int32_t e = 1; e <= demo::cycle_length; e++) headless_push_key(first + e * frames_per_entry - 1, ' ');
+    headless_set_frame_limit(first + demo::cycle_length * frames_per_entry + 3, stop_the_run, nullptr);
+    demo::demo_run();
+    headless_set_frame_limit(-1, nullptr, nullptr);
+    demo::demo_shutdown();
+}
+
+TEST(Leaks, ShutdownFreesWhatStartUpAndTheRunMade)
+{
+    if (!heap_watch_works) GTEST_SKIP() << "the sanitizer's leak check covers this run";
+    // The sound module keeps its one-second sine table for the whole
+    // process: it is made before the watch.
+    SAMPLE* one = sample_new();
+    sample_set_length(one, 1);
+    sound_sine(one, 440);
+    sample_delete(&one);
+    heap_watched = 0;
+    heap_watching = true;
+    run_every_entry_and_shut_down();
+    heap_watching = false;
+    EXPECT_EQ(heap_watched, 0) << "blocks made by start-up or the run outlive the shutdown";
 }
 
 }  // namespace

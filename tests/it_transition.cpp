@@ -3,6 +3,7 @@
 // everything. The random sequence is steered by choosing the seed.
 #include "demo.h"
 #include "demo_started.h"
+#include "heap_watch.h"
 #include "rand/rand.h"
 
 #include "img/img.h"
@@ -13,85 +14,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <iterator>
-
-// Under a sanitizer its own allocator stands in for the C library's and its
-// leak check covers the teardown; otherwise the heap calls are watched here.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define HEAP_WATCH 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define HEAP_WATCH 0
-#endif
-#endif
-#ifndef HEAP_WATCH
-#define HEAP_WATCH 1
-#endif
-
-namespace {
-
-bool watching = false;
-int32_t watched_count = 0;
-
-}  // namespace
-
-#if HEAP_WATCH
-// Blocks allocated while `watching` is set and not freed yet: the heap calls
-// are routed through the C library's own entry points and noted here.
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* __libc_calloc(size_t count, size_t size);
-extern "C" void* __libc_realloc(void* block, size_t size);
-extern "C" void __libc_free(void* block);
-
-namespace {
-
-void* watched[1 << 14];
-
-void watch_new(void* block)
-{
-    if (watching && block && watched_count < int32_t(std::size(watched))) watched[watched_count++] = block;
-}
-
-void watch_gone(void* block)
-{
-    for (int32_t i = watched_count - 1; block && i >= 0; i--)
-        if (watched[i] == block) {
-            watched[i] = watched[--watched_count];
-            return;
-        }
-}
-
-}  // namespace
-
-extern "C" void* malloc(size_t size)
-{
-    void* block = __libc_malloc(size);
-    watch_new(block);
-    return block;
-}
-
-extern "C" void* calloc(size_t count, size_t size)
-{
-    void* block = __libc_calloc(count, size);
-    watch_new(block);
-    return block;
-}
-
-extern "C" void* realloc(void* old, size_t size)
-{
-    void* block = __libc_realloc(old, size);
-    if (block || size == 0) watch_gone(old);
-    watch_new(block);
-    return block;
-}
-
-extern "C" void free(void* block)
-{
-    watch_gone(block);
-    __libc_free(block);
-}
-
-#endif
 
 namespace {
 
@@ -234,15 +156,15 @@ TEST(Transition, SpaceEndsItAndTheTeardownReleasesEverything)
     EXPECT_EQ(run_transition(seed, nullptr, 2), 3);
     headless_push_key(headless_frame_count() + 5, ' ');
     int64_t tiled = 0;
-    watched_count = 0;
-    watching = true;
+    heap_watched = 0;
+    heap_watching = true;
     const int64_t shown = run_transition(seed, [&](int64_t index, const IMG* drawn) {
         if (index == 5) tiled = 256 * 256 - count_of(drawn, 0xFFFFFF);
     });
-    watching = false;
+    heap_watching = false;
     EXPECT_EQ(shown, 6);
     EXPECT_GT(tiled, 0);
-    EXPECT_EQ(watched_count, 0) << "blocks made during the transition outlive it";
+    EXPECT_EQ(heap_watched, 0) << "blocks made during the transition outlive it";
 }
 
 }  // namespace
