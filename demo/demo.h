@@ -80,7 +80,7 @@ void demo_shutdown(void);
 void demo_flash(void);
 // One pass of the common frame loop after the part's drawing step: the rate
 // display, the overlay, finishing, music, keys and pacing. Answers false when
-// SPACE ended the part in this frame.
+// SPACE or a stop ended the part in this frame.
 using demo_overlay = void (*)(void);
 bool demo_frame_end(demo_overlay overlay, bool feed_music);
 // The common frame loop: at most `budget` passes of fps_start, `draw`, then
@@ -94,14 +94,13 @@ void demo_build_startup_picture(void);
 void demo_build_assets(void);
 // Whether start-up made every asset whole (false when memory ran out).
 bool demo_assets_made(void);
+// Frees every asset start-up built (the shutdown's part).
 void demo_free_assets(void);
 // The colour of ring `ring` (0 to 63) of the start-up picture in colour
 // scheme `scheme` (0 to 3).
 uint32_t demo_ring_color(int32_t scheme, int32_t ring);
 // Entries of the colour table, a closed hue circle.
 constexpr int32_t color_table_length = 1536;
-// Fills the first color_table_length values of `table` with the hue circle.
-void demo_fill_color_table(SAMPLE* table);
 
 // Keys.
 void demo_key(int8_t key);
@@ -118,6 +117,7 @@ void demo_finish_frame(void);
 void demo_compose_soundtrack(void);
 // Whether the music and all its sounds were made (false when memory ran out).
 bool demo_soundtrack_made(void);
+// Frees the music and its sounds (the shutdown's part).
 void demo_free_soundtrack(void);
 void demo_music_frame(void);
 void demo_music_feed_steady(void);

@@ -100,7 +100,7 @@ static void demo_centre_small_glyphs(LIST* glyphs)
 
 // The closed hue circle: six runs of 256 entries, each run's end repeated as
 // the next one's start.
-void demo_fill_color_table(SAMPLE* table)
+static void demo_fill_color_table(SAMPLE* table)
 {
     if (!table || table->length < color_table_length) return;
     int32_t* v = table->values;
