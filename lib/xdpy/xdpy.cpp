@@ -114,7 +114,7 @@ static bool xdpy_shm_offered(void)
     return true;
 }
 
-// Connects to the display, if needed, and makes a 256 x 256 window.
+// Connects to the display, if needed, and makes a screen-sized window.
 XDPY* xdpy_new(void)
 {
     if (!connection) {
@@ -144,7 +144,7 @@ XDPY* xdpy_new(void)
     root_window = RootWindow(connection, screen_number);
     graphics_context = DefaultGC(connection, screen_number);
     XSynchronize(connection, False);
-    xdpy_open_window(display, 256, 256);
+    xdpy_open_window(display, screen_width, screen_height);
     return display;
 }
 

@@ -12,12 +12,12 @@ static void xdpy_fail(void) { base_report(false, "XDPY error"); }
 
 static uint32_t window = 0;
 
-// Makes the record and a 256 x 256 window.
+// Makes the record and a screen-sized window.
 XDPY* xdpy_new(void)
 {
     XDPY* display = xdpy_record_new();
     if (!display) return nullptr;
-    xdpy_open_window(display, 256, 256);
+    xdpy_open_window(display, screen_width, screen_height);
     return display;
 }
 

@@ -23,12 +23,12 @@ static uint32_t window = 0;
 static uint8_t* rgba = nullptr;
 static int32_t rgba_pixels = 0;
 
-// Makes the record and a 256 x 256 canvas.
+// Makes the record and a screen-sized canvas.
 XDPY* xdpy_new(void)
 {
     XDPY* display = xdpy_record_new();
     if (!display) return nullptr;
-    xdpy_open_window(display, 256, 256);
+    xdpy_open_window(display, screen_width, screen_height);
     return display;
 }
 

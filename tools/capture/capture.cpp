@@ -114,7 +114,7 @@ void on_stop_signal(int signal) { stop_signal = signal; }
 
 void put_le32(uint8_t* p, uint32_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24); }
 
-// The WAV header for `data_bytes` bytes of 16-bit mono 44100 Hz sound. A
+// The WAV header for `data_bytes` bytes of 16-bit mono sound. A
 // stream cannot have its header rewritten: it says "as long as it goes on"
 // with the largest sizes, which readers take to mean until the end.
 void wav_header(uint8_t header[44], int64_t data_bytes, bool stream)
@@ -166,7 +166,7 @@ void output_frame(Output& out, const void* a, size_t a_size, const void* b, size
     report_failure(std::string("cannot write ") + shown_name(out.path) + ": " + std::strerror(error));
 }
 
-// Writes the sound of one frame: what was played, cut or padded to 882 values.
+// Writes the sound of one frame: what was played, cut or padded to one frame's values.
 void write_frame_sound(void)
 {
     uint8_t block[frame_sound_bytes] = {};

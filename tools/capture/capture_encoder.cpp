@@ -12,6 +12,8 @@
 // probe would read seconds of one input before the first frame of the other.
 #include "capture_encoder.h"
 
+#include "base/base.h"
+
 #if defined(__EMSCRIPTEN__)
 
 bool capture_encoder_available(void) { return false; }
@@ -42,8 +44,8 @@ int64_t capture_encoder_file_size(const capture_encoder*) { return 0; }
 
 namespace {
 
-constexpr size_t sound_bound = 500 * 1764;  // ten seconds
-constexpr size_t frame_bound = 50;          // frames: one second
+constexpr size_t sound_bound = size_t(10) * frame_rate * frame_sound_bytes;  // ten seconds
+constexpr size_t frame_bound = frame_rate;                                    // frames: one second
 
 struct Pipe {
     int fd = -1;
@@ -59,10 +61,12 @@ std::vector<std::string> encoder_arguments(const std::string& path, capture_vide
                                            int32_t height, int32_t scale, bool sound)
 {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                  "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", size, "-framerate", "50",
-                                  "-i", "pipe:0"};
-    if (sound) a.insert(a.end(), {"-probesize", "32", "-analyzeduration", "0", "-f", "s16le", "-ar", "44100", "-ac", "1", "-i", "pipe:3"});
+    std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-probesize", "32",
+                                  "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", size,
+                                  "-framerate", std::to_string(frame_rate), "-i", "pipe:0"};
+    if (sound)
+        a.insert(a.end(), {"-probesize", "32", "-analyzeduration", "0", "-f", "s16le", "-ar", std::to_string(sound_rate),
+                           "-ac", "1", "-i", "pipe:3"});
     // Whole pixels, enlarged without blurring them.
     if (scale > 1)
         a.insert(a.end(), {"-vf", "scale=" + std::to_string(width * scale) + ":" + std::to_string(height * scale) +

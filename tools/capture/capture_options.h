@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
+
 // Limits of the numbers the options take.
 constexpr int64_t capture_max_frames = 100000000;
 constexpr int32_t capture_max_scale = 8;
 constexpr int64_t capture_max_frame_cost = 10000000;
-// 882 values of 16 bits a frame: a WAV's 32-bit size field holds this many.
-constexpr int64_t capture_max_wav_frames = (0xFFFFFFFFll - 44) / 1764;
+// Frames of sound a WAV's 32-bit size field holds.
+constexpr int64_t capture_max_wav_frames = (0xFFFFFFFFll - 44) / frame_sound_bytes;
 
 enum class capture_video_kind : uint8_t { none, y4m, mp4, mkv, webm };
 
