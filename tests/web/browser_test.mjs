@@ -172,47 +172,6 @@ try {
   check(audio.state === 'running' && audio.played >= 44100 && audio.peak > 0.001,
         'the sound worklet plays the music', JSON.stringify(audio));
 
-  // 50 frames a second over ten seconds (three tries: the machine is shared).
-  let rate = 0;
-  for (let attempt = 0; attempt < 3 && rate < 485; attempt++) {
-    const before = await framesNow(page);
-    await sleep(10000);
-    rate = (await framesNow(page)) - before;
-  }
-  check(rate >= 485, '50 frames a second are held', `${rate} frames in 10 s`);
-  const queued = await page.evaluate(() => window.vorn.audio);
-  check(queued.queued <= 8, 'the sound queue stays short', JSON.stringify(queued));
-
-  await page.screenshot({ path: path.join(outDir, 'page.png') });
-  // 800 x 600 for the canvas: twice its size fits, sharp; 1000 x 840: three times.
-  for (const [width, height, size] of [[800, 640, '512px'], [1000, 880, '768px'], [300, 200, '256px']]) {
-    await page.setViewport({ width, height });
-    await sleep(200);
-    const look = await page.$eval('#screen', (c) => ({ width: c.style.width, height: c.style.height, rendering: getComputedStyle(c).imageRendering }));
-    check(look.width === size && look.height === size && ['pixelated', 'crisp-edges'].includes(look.rendering),
-          `in a ${width} x ${height} page the canvas is ${size} with sharp pixels`, JSON.stringify(look));
-  }
-  await page.setViewport({ width: 800, height: 640 });
-
-  // Keys the demo does not use change nothing; SPACE moves on.
-  for (const key of ['ArrowLeft', 'F2', 'Shift', 'x', 'Enter']) await page.keyboard.press(key);
-  await await_(page, 'keys the demo does not use leave the letter rows on', 3, isRows);
-  await page.keyboard.press('Space');
-  await await_(page, 'SPACE moves on to a transition', 5, isTransition);
-  if (!isMesh(await stats(page))) await page.keyboard.press('Space');
-  await await_(page, 'SPACE again brings the wave mesh', 8, isMesh);
-
-  // A hidden and then visible tab: no burst of frames, no flood of sound.
-  const session = await page.createCDPSession();
-  await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
-  await session.send('Page.setWebLifecycleState', { state: 'frozen' });
-  await sleep(2000);
-  await session.send('Page.setWebLifecycleState', { state: 'active' });
-  const resumed = await framesNow(page);
-  await sleep(1000);
-  const second = (await framesNow(page)) - resumed;
-  check(second <= 52, 'a frozen tab resumes without a burst of frames', `${second} frames in the first second`);
-
   // A hidden tab plays nothing late: its sound is dropped, not queued, and
   // shown again it plays on at once.
   {
@@ -233,6 +192,49 @@ try {
     const shown = await page.evaluate(() => window.vorn.audio);
     check(shown.played > hidden.played && shown.queued <= 8, 'shown again, the sound plays on from a short queue', JSON.stringify(shown));
   }
+
+  // Keys the demo does not use change nothing.
+  for (const key of ['ArrowLeft', 'F2', 'Shift', 'x', 'Enter']) await page.keyboard.press(key);
+  await await_(page, 'keys the demo does not use leave the letter rows on', 3, isRows);
+  await page.screenshot({ path: path.join(outDir, 'page.png') });
+  // 800 x 600 for the canvas: twice its size fits, sharp; 1000 x 840: three times.
+  for (const [width, height, size] of [[800, 640, '512px'], [1000, 880, '768px'], [300, 200, '256px']]) {
+    await page.setViewport({ width, height });
+    await sleep(200);
+    const look = await page.$eval('#screen', (c) => ({ width: c.style.width, height: c.style.height, rendering: getComputedStyle(c).imageRendering }));
+    check(look.width === size && look.height === size && ['pixelated', 'crisp-edges'].includes(look.rendering),
+          `in a ${width} x ${height} page the canvas is ${size} with sharp pixels`, JSON.stringify(look));
+  }
+  await page.setViewport({ width: 800, height: 640 });
+
+  // SPACE moves on.
+  await page.keyboard.press('Space');
+  await await_(page, 'SPACE moves on to a transition', 5, isTransition);
+  if (!isMesh(await stats(page))) await page.keyboard.press('Space');
+  await await_(page, 'SPACE again brings the wave mesh', 8, isMesh);
+
+  // 50 frames a second over ten seconds (three tries: the machine is shared).
+  let rate = 0;
+  for (let attempt = 0; attempt < 3 && rate < 485; attempt++) {
+    const before = await framesNow(page);
+    await sleep(10000);
+    rate = (await framesNow(page)) - before;
+  }
+  check(rate >= 485, '50 frames a second are held', `${rate} frames in 10 s`);
+  const queued = await page.evaluate(() => window.vorn.audio);
+  check(queued.queued <= 8, 'the sound queue stays short', JSON.stringify(queued));
+
+  // A frozen tab, active again, resumes without a burst of frames.
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+  await session.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await sleep(2000);
+  await session.send('Page.setWebLifecycleState', { state: 'active' });
+  const resumed = await framesNow(page);
+  await sleep(1000);
+  const second = (await framesNow(page)) - resumed;
+  check(second <= 52, 'a frozen tab resumes without a burst of frames', `${second} frames in the first second`);
+
 
   // ESC ends the demo; the page says so and starts it again on request.
   await page.keyboard.press('Escape');
