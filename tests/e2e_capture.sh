@@ -107,15 +107,30 @@ pass "failed sound write keeps a valid WAV"
 # On a terminal (script gives it one) the progress line counts megabytes.
 script -qec "'$capture' --frames 500 --out demo.mp4" /dev/null >tty.txt || fail "MP4 run failed: $(cat tty.txt)"
 grep -q "frame [0-9]* of 500, .* MB written" tty.txt || fail "no progress with megabytes: $(cat tty.txt)"
+script -qec "'$capture' --video -" /dev/null >tty.txt; status=$?
+[ $status = 2 ] && grep -q "standard output is a terminal" tty.txt || fail "video to a terminal: status $status: $(cat tty.txt)"
+script -qec "'$capture' --frames 2" /dev/null >tty.txt || fail "a run without outputs: $(cat tty.txt)"
+grep -q "no output asked for" tty.txt || fail "a run without outputs says nothing: $(cat tty.txt)"
 probe() { ffprobe -v error -count_frames -show_entries "$2" -of csv=p=0 "$1"; }
 [ "$(probe demo.mp4 stream=codec_type,codec_name,width,height,pix_fmt | tr '\n' ' ')" = \
   "h264,video,256,256,yuv420p aac,audio " ] || fail "MP4 streams: $(probe demo.mp4 stream=codec_type,codec_name,width,height,pix_fmt)"
 [ "$(probe demo.mp4 stream=nb_read_frames | head -1)" = 500 ] || fail "MP4 frames: $(probe demo.mp4 stream=nb_read_frames)"
 duration=$(probe demo.mp4 format=duration)
-awk -v d="$duration" 'BEGIN { exit !(d >= 9.98 && d <= 10.05) }' || fail "MP4 lasts $duration s"
+awk -v d="$duration" 'BEGIN { exit !(d >= 9.98 && d <= 10.1) }' || fail "MP4 lasts $duration s"
 "$capture" --frames 20 --video big.mkv --scale 3 || fail "scaled MKV run failed"
 [ "$(probe big.mkv stream=width,height)" = "768,768" ] || fail "MKV size: $(probe big.mkv stream=width,height)"
 pass "MP4 of 500 frames with sound: h264 and aac, $duration s; --scale sets the encoded size"
+
+# A disk that fills mid-run: reported, and the MP4 plays up to where it stopped.
+(
+  trap '' XFSZ
+  ulimit -f 1024   # 1 MiB
+  "$capture" --frames 3000 --out full.mp4 2>err.txt; echo $? >status.txt
+)
+[ "$(cat status.txt)" = 1 ] && grep -q "vorn4026-capture: cannot encode full.mp4" err.txt || fail "full disk under the MP4: status $(cat status.txt): $(cat err.txt)"
+kept=$(probe full.mp4 stream=nb_read_frames | head -1)
+[ "${kept:-0}" -gt 50 ] || fail "the cut MP4 holds ${kept:-no} frames"
+pass "a full disk under the MP4 is reported; the $(stat -c %s full.mp4) bytes kept play $kept frames"
 
 # SIGINT or SIGTERM halfway: the frame under way is finished, every output
 # is closed whole, the encoder gets the end of its input, status 130 or 143.

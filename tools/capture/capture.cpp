@@ -572,6 +572,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // A run without outputs still checks that the demo runs; say so to a person.
+    if (options.png_dir.empty() && options.video_path.empty() && options.audio_path.empty() && isatty(STDERR_FILENO))
+        std::fputs("vorn4026-capture: no output asked for (--out, --video, --audio or --png): this run records nothing\n",
+                   stderr);
     keep_sound = audio.fd >= 0 || options.sound_in_video;
     for (const capture_key& key : options.keys) headless_push_key(key.frame, key.code);
     if (options.frame_cost >= 0) headless_set_frame_cost(options.frame_cost);

@@ -77,9 +77,13 @@ std::vector<std::string> encoder_arguments(const std::string& path, capture_vide
         if (sound) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "128k"});
         a.insert(a.end(), {"-f", "webm"});
     } else {
-        a.insert(a.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "medium", "-crf", "18"});
+        a.insert(a.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "medium", "-crf", "18", "-g", "100"});
         if (sound) a.insert(a.end(), {"-c:a", "aac", "-b:a", "160k"});
-        if (kind == capture_video_kind::mp4) a.insert(a.end(), {"-movflags", "+faststart", "-f", "mp4"});
+        // An MP4 in fragments, one per key frame (every two seconds), with its
+        // index up front: a file cut short by a full disk still plays up to
+        // its last whole fragment, as a Matroska or WebM file does anyway.
+        if (kind == capture_video_kind::mp4)
+            a.insert(a.end(), {"-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-f", "mp4"});
         else a.insert(a.end(), {"-f", "matroska"});
     }
     // The file protocol takes the name as it is: no other protocol, no option.
