@@ -190,3 +190,11 @@ rss() { /usr/bin/time -f %M "$capture" --frames "$1" 2>&1 >/dev/null | tail -1; 
 short=$(rss 200); long=$(rss 8000)
 [ $((long - short)) -lt 6000 ] || fail "memory grew from $short KB to $long KB without sound output"
 pass "without sound output the memory stays flat ($short KB, then $long KB)"
+
+# A quit key ends the run the way it ends the demo: the flash, then the tool
+# returns with status 0 and every file whole, its last frame the quitting one.
+rm -rf quit && "$capture" --frames 1000 --keys 100:q --png quit --audio quit.wav || fail "q: status $?"
+wav_ok quit.wav || fail "q: WAV"
+[ "$(stat -c %s quit.wav)" = $((44 + 101 * 1764)) ] || fail "q: WAV of $(stat -c %s quit.wav) bytes"
+[ "$(ls quit | wc -l)" = 101 ] && [ -f quit/frame_00100.png ] || fail "q: $(ls quit | wc -l) pictures"
+pass "q at frame 100: status 0, 101 frames of pictures and sound"
