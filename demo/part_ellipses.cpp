@@ -130,6 +130,7 @@ static void benchmark_teardown(void)
     img_sub_color(text_font->sheet, running->tint_add);
 }
 
+// The set-ups of the two benchmarks.
 static void outlines_setup(void) { benchmark_setup(&outline_benchmark); }
 static void filled_setup(void) { benchmark_setup(&filled_benchmark); }
 
@@ -160,7 +161,10 @@ const demo_part filled_ellipses_part = {
     .release = nullptr,
 };
 
+// Runs the ellipse benchmark once.
 void demo_part_ellipses(void) { demo_run_part(ellipses_part); }
+
+// Runs the filled-ellipse benchmark once.
 void demo_part_filled_ellipses(void) { demo_run_part(filled_ellipses_part); }
 
 }  // namespace demo

@@ -140,6 +140,7 @@ const demo_part letters_part = {
     .release = letters_release,
 };
 
+// Runs the letter pictures once.
 void demo_part_letters(void) { demo_run_part(letters_part); }
 
 }  // namespace demo

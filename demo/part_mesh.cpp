@@ -187,6 +187,7 @@ const demo_part mesh_part = {
     .release = mesh_release,
 };
 
+// Runs the wave mesh once.
 void demo_part_mesh(void) { demo_run_part(mesh_part); }
 
 }  // namespace demo

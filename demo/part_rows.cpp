@@ -166,6 +166,7 @@ const demo_part rows_part = {
     .release = nullptr,
 };
 
+// Runs the letter rows once.
 void demo_part_rows(void) { demo_run_part(rows_part); }
 
 }  // namespace demo

@@ -81,6 +81,7 @@ const demo_part stars_part = {
     .release = nullptr,
 };
 
+// Runs the rotating stars once.
 void demo_part_stars(void) { demo_run_part(stars_part); }
 
 }  // namespace demo

@@ -271,6 +271,7 @@ const demo_part transition_part = {
     .release = nullptr,
 };
 
+// Runs a transition once.
 void demo_transition(void) { demo_run_part(transition_part); }
 
 }  // namespace demo
