@@ -43,6 +43,15 @@ start_with_sink() {
   fail "$1: no sound reached the sink"
 }
 played() { tail -1 "$work/sink.log" | awk '{print $2}'; }
+# Clock ticks used so far by the demo's threads other than the frame loop's.
+side_ticks() {
+  local t sum=0
+  for t in /proc/"$demo_pid"/task/*; do
+    [ "${t##*/}" = "$demo_pid" ] && continue
+    sum=$((sum + $(awk '{print $14 + $15}' "$t/stat" 2>/dev/null || echo 0)))
+  done
+  echo "$sum"
+}
 
 # ALSA, with no wrapper.
 aoss_lib=""
@@ -66,12 +75,24 @@ ends_quietly "ALSA sink gone"
 pass "ALSA sink vanished: still drawing, q exits 0"
 
 # The sink stops taking sound: its FIFO (64 KiB, 0.74 s of sound) fills, the
-# writes hang, and after a second at most the demo draws on;
+# writes hang, and after a second at most the demo draws on; stopped and
+# continued meanwhile, it goes on drawing; its writer, before and during the
+# stall, waits without spinning (under a twentieth of a core over the 10 s);
 # when the sink takes sound again, the demo's sound goes on.
 start_with_sink "ALSA sink stalling"
+ticks=$(side_ticks)
+sleep 2
 kill -STOP "$sink_pid"
 sleep 3
 drawing "ALSA sink stalled"
+for _ in $(seq 1 20); do
+  kill -STOP "$demo_pid"
+  kill -CONT "$demo_pid"
+  sleep 0.05
+done
+drawing "ALSA sink stalled, demo stopped and continued"
+ticks=$(($(side_ticks) - ticks))
+[ "$ticks" -le $(($(getconf CLK_TCK) * 4 / 10)) ] || fail "the writer spun: $ticks ticks in 10 s"
 before=$(played)
 kill -CONT "$sink_pid"
 sleep 2

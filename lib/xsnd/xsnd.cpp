@@ -47,9 +47,9 @@ static char xsnd_alsa_name[] = "default";
 // How long the frame loop waits for a device that takes no sound.
 static constexpr int64_t xsnd_stall_ns = 1000000000;
 // An extra block may follow the frame's own at most once in this many
-// frames: enough to make up for a loop a few frames a second slow, not
-// enough to fill a device fed at 25 frames a second.
-static constexpr int32_t xsnd_catch_up_frames = 8;
+// frames: enough to keep up with a loop slowed to 34 frames a second by
+// heavy frames, not enough to fill a device fed at 25 frames a second.
+static constexpr int32_t xsnd_catch_up_frames = 2;
 // After this many failed writes in a row the device counts as gone.
 static constexpr int32_t xsnd_failures_gone = 50;
 
