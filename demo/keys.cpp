@@ -25,7 +25,8 @@ uint8_t next_part = 0;
 
 static void toggle(uint8_t& flag) { flag = flag ? 0 : 1; }
 
-// Acts on one key code; 0 and unknown codes do nothing.
+// Acts on one key code; 0 and unknown codes do nothing. The quit keys flash
+// and ask the run to stop, which it does at the end of the frame.
 void demo_key(int8_t key)
 {
     switch (key) {
