@@ -143,7 +143,7 @@ for signal in INT TERM; do
   rm -rf sig && mkdir sig
   "$capture" --frames 100000 --out sig/o.mp4 --audio sig/a.wav --png sig/png --every 25 2>sig/err &
   pid=$!
-  until [ "$(stat -c %s sig/a.wav 2>/dev/null || echo 0)" -gt 300000 ]; do sleep 0.1; done
+  until [ "$(stat -c %s sig/a.wav 2>/dev/null || echo 0)" -gt 300000 ] || ! kill -0 $pid 2>/dev/null; do sleep 0.1; done
   kill -$signal $pid; wait $pid; status=$?
   [ $status = $((128 + $(kill -l $signal))) ] || fail "SIG$signal gave status $status: $(cat sig/err)"
   wav_ok sig/a.wav || fail "SIG$signal left a WAV of $(stat -c %s sig/a.wav) bytes with header $(od -An -tu4 -N44 sig/a.wav)"
@@ -154,7 +154,7 @@ for signal in INT TERM; do
   pass "SIG$signal after $frames frames: status $status, WAV, MP4 and $(ls sig/png | wc -l) pictures whole"
 done
 "$capture" --frames 100000 --video sig/v.y4m 2>/dev/null & pid=$!
-until [ "$(stat -c %s sig/v.y4m 2>/dev/null || echo 0)" -gt 20000000 ]; do sleep 0.1; done
+until [ "$(stat -c %s sig/v.y4m 2>/dev/null || echo 0)" -gt 20000000 ] || ! kill -0 $pid 2>/dev/null; do sleep 0.1; done
 kill -INT $pid; wait $pid
 header_bytes=$(( $(head -1 sig/v.y4m | wc -c) ))
 [ $(( ($(stat -c %s sig/v.y4m) - header_bytes) % (6 + 256 * 256 * 3) )) = 0 ] || fail "SIGINT cut the y4m inside a frame"

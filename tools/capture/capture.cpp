@@ -445,10 +445,10 @@ std::string check_outputs(void)
         }
     if ((options.video_path == "-" || options.audio_path == "-") && isatty(STDOUT_FILENO))
         return "standard output is a terminal: send it to a file or a pipe";
-    if (capture_video_encoded(options.video) && !capture_encoder_available())
-        return std::string("writing ") + capture_video_ending(options.video) +
-               " needs the ffmpeg command, which is not installed (Debian: sudo apt-get install ffmpeg); "
-               "or record raw with --video demo.y4m --audio demo.wav";
+    const char* missing = capture_video_encoded(options.video) ? capture_encoder_missing() : nullptr;
+    if (missing)
+        return std::string("writing ") + capture_video_ending(options.video) + " needs the ffmpeg command, " + missing +
+               "; or record raw with --video demo.y4m --audio demo.wav";
     return "";
 }
 

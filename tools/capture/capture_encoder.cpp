@@ -16,7 +16,7 @@
 
 #if defined(__EMSCRIPTEN__)
 
-bool capture_encoder_available(void) { return false; }
+const char* capture_encoder_missing(void) { return "which this build cannot run"; }
 capture_encoder* capture_encoder_start(const std::string&, capture_video_kind, int32_t, int32_t, int32_t, bool,
                                        std::string* problem)
 {
@@ -185,7 +185,8 @@ bool encoder_queue(capture_encoder* encoder, int which, const uint8_t* data, siz
 
 }  // namespace
 
-bool capture_encoder_available(void)
+// Whether an executable ffmpeg stands in a directory of PATH.
+static bool encoder_on_path(void)
 {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
@@ -200,6 +201,11 @@ bool capture_encoder_available(void)
         if (colon == std::string::npos) return false;
         start = colon + 1;
     }
+}
+
+const char* capture_encoder_missing(void)
+{
+    return encoder_on_path() ? nullptr : "which is not installed (Debian: sudo apt-get install ffmpeg)";
 }
 
 capture_encoder* capture_encoder_start(const std::string& path, capture_video_kind kind, int32_t width, int32_t height,

@@ -5,8 +5,7 @@
 // own process group, so an interrupt from the terminal reaches only the
 // tool, which then ends the child's input and waits for it to finish the file.
 //
-// Builds without child processes (a browser build) have no encoder: there
-// capture_encoder_available answers false.
+// Builds without child processes (a browser build) have no encoder.
 #pragma once
 #include "capture_options.h"
 
@@ -16,8 +15,9 @@
 
 struct capture_encoder;
 
-// Whether the ffmpeg command is there to run.
-bool capture_encoder_available(void);
+// Null when the ffmpeg command is there to run, else why encoding cannot
+// work here, to follow "needs the ffmpeg command, ".
+const char* capture_encoder_missing(void);
 // Starts ffmpeg writing `path` of the given kind from frames of `width` x
 // `height` pixels, enlarged `scale` times, with sound when `sound` is set.
 // Null, with the reason in `problem`, when it cannot start.
