@@ -16,23 +16,23 @@ trap cleanup EXIT
 # Starts Xvfb on a free display with the given depth (default 24), screen
 # size (default 640x480) and further server options, and exports DISPLAY.
 xvfb_start() {
-  local depth="${1:-24}" size="${2:-640x480}" n
+  local depth="${1:-24}" size="${2:-640x480}" ready n pid
   shift 2 2>/dev/null || shift $#
-  for n in $(seq 90 160); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${size}x$depth" -nolisten tcp "$@" >/dev/null 2>&1 &
-    local pid=$!
-    for _ in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-      xvfb_pids+=("$pid")
-      export DISPLAY=":$n"
-      return 0
-    fi
+  # The server picks a free display itself and names it once it listens, so
+  # scripts started at the same moment never share one.
+  ready=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp "$@" 3>"$ready" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$ready" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
   done
-  fail "could not start Xvfb"
+  n=$(head -1 "$ready")
+  rm -f "$ready"
+  [ -n "$n" ] && kill -0 "$pid" 2>/dev/null || fail "could not start Xvfb"
+  xvfb_pids+=("$pid")
+  export DISPLAY=":$n"
 }
 
 # Starts the openbox window manager on the current display and waits until
@@ -71,13 +71,18 @@ demo_start() {
 
 # Waits up to 20 seconds for the window of the demo started as demo_pid;
 # sets demo_window. The demo replaces its first window at once: the window
-# taken is the one still there a moment after it was first seen.
+# taken is the one seen three times in a row, 0.2 s apart.
 demo_await_window() {
   demo_window=""
-  local seen=""
+  local seen="" times=0
   for _ in $(seq 1 100); do
     demo_window=$(xdotool search --name '^VORN4026$' 2>/dev/null | tail -1)
-    [ -n "$demo_window" ] && [ "$demo_window" = "$seen" ] && break
+    if [ -n "$demo_window" ] && [ "$demo_window" = "$seen" ]; then
+      times=$((times + 1))
+      [ "$times" -ge 2 ] && break
+    else
+      times=0
+    fi
     seen=$demo_window
     kill -0 "$demo_pid" 2>/dev/null || break
     sleep 0.2

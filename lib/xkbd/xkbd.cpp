@@ -81,12 +81,14 @@ void xkbd_poll(XKBD* handle)
     press_count--;
 }
 
-// Sleeps on the connection until the server sends something or time is up.
+// Sleeps on the connection until the server sends something or time is up
+// (a second at most).
 void xkbd_wait(int64_t microseconds)
 {
     Display* connection = xdpy_connection();
     if (!connection || press_count || close_requested || microseconds <= 0) return;
     if (XPending(connection)) return;
     pollfd watch = {ConnectionNumber(connection), POLLIN, 0};
-    poll(&watch, 1, int((microseconds + 999) / 1000));
+    const int64_t milliseconds = (microseconds + 999) / 1000;
+    poll(&watch, 1, int(milliseconds < 1000 ? milliseconds : 1000));
 }
