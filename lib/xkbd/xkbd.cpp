@@ -71,6 +71,7 @@ void xkbd_poll(XKBD* handle)
     if (!connection || !window) return;
     xkbd_drain(connection, window);
     if (close_requested) {
+        close_requested = false;
         handle->text[0] = 27;
         return;
     }

@@ -3,7 +3,7 @@
 // The press is translated to Latin-1 text in `text`; the system uses only its
 // first byte and clears it itself after each poll. Caps Lock does not change
 // the text (Shift does). A request from the window manager to close the
-// window comes as ESC, the quit key, ahead of any waiting key.
+// window comes once as ESC, the quit key, ahead of any waiting key.
 #pragma once
 #include <cstdint>
 
