@@ -247,6 +247,14 @@ try {
   await page.$eval('#message button', (button) => button.click());
   await sleep(3000);
   check(await framesNow(page) > stopped + 20, 'Start again runs the demo once more');
+  // Shift with q gives Q, as under X: the other quit key.
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('KeyQ');
+  await page.keyboard.up('Shift');
+  await page.waitForFunction(() => window.vorn.ended, { timeout: 5000 }).catch(() => {});
+  check(await page.evaluate(() => window.vorn.ended), 'Shift and q (Q) end the demo too');
+  await page.$eval('#message button', (button) => button.click());
+  await sleep(1500);
   check(errors.length === 0, 'no console errors through the whole run', errors.join(' | '));
 
   // A browser without WebAssembly gets a plain message; one without Web
