@@ -214,15 +214,22 @@ try {
   await await_(page, 'SPACE again brings the wave mesh', 8, isMesh);
 
   // 50 frames a second over ten seconds (three tries: the machine is shared).
+  // Over the same ten seconds the sound queue neither runs empty (once, at
+  // most, where a part without music begins) nor overflows.
   let rate = 0;
+  let sound = null;
   for (let attempt = 0; attempt < 3 && rate < 485; attempt++) {
     const before = await framesNow(page);
+    const soundBefore = await page.evaluate(() => ({ ...window.vorn.audio }));
     await sleep(10000);
     rate = (await framesNow(page)) - before;
+    const soundAfter = await page.evaluate(() => ({ ...window.vorn.audio }));
+    sound = { starved: soundAfter.starved - soundBefore.starved, dropped: soundAfter.dropped - soundBefore.dropped,
+              queued: soundAfter.queued };
   }
   check(rate >= 485, '50 frames a second are held', `${rate} frames in 10 s`);
-  const queued = await page.evaluate(() => window.vorn.audio);
-  check(queued.queued <= 8, 'the sound queue stays short', JSON.stringify(queued));
+  check(sound.starved <= 1 && sound.dropped === 0 && sound.queued <= 8,
+        'at 50 frames a second the sound queue neither starves nor overflows', JSON.stringify(sound));
 
   // A frozen tab, active again, resumes without a burst of frames.
   const session = await page.createCDPSession();
