@@ -20,11 +20,16 @@ static void img_fail(void) { base_report(img_diagnostics, "IMG error"); }
 static void img_fail_rect(void) { base_report(false, "IMGFX error"); }
 
 // Stores one colour into a run of pixels. wchar_t is a 32-bit unit here, and
-// the C library's wmemset is the fastest 32-bit fill at hand.
+// the C library's wmemset is the fastest 32-bit fill at hand; WebAssembly's
+// fills a word at a time, where the plain loop runs on its SIMD.
 static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wmemset fills 32-bit pixels");
 static void img_fill_span(uint32_t* p, size_t count, uint32_t color)
 {
+#if defined(__wasm__)
+    for (size_t i = 0; i < count; i++) p[i] = color;
+#else
     std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(color), count);
+#endif
 }
 
 // Makes a black 16 x 16 image at position 0, 0.
