@@ -38,13 +38,15 @@ xvfb_start() {
 # Starts the openbox window manager on the current display and waits until
 # it answers as an EWMH window manager.
 wm_start() {
-  openbox --sm-disable >/dev/null 2>&1 &
+  local log
+  log=$(mktemp)
+  openbox --sm-disable >"$log" 2>&1 &
   xvfb_pids+=("$!")
-  for _ in $(seq 1 50); do
-    wmctrl -m >/dev/null 2>&1 && return 0
+  for _ in $(seq 1 200); do
+    wmctrl -m >/dev/null 2>&1 && { rm -f "$log"; return 0; }
     sleep 0.1
   done
-  fail "openbox did not start"
+  fail "openbox did not start within 20 s: $(head -c 500 "$log")"
 }
 
 # Waits up to $2 seconds (default 5) for process $1 to end; sets `status`
