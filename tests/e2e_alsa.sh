@@ -44,16 +44,7 @@ grew=$(sound_growth 4)
 [ "$grew" -le $((88200 * 4 * 105 / 100)) ] || fail "grew by $grew bytes in 4 s: more than the sound's rate"
 pass "$grew bytes in 4 s"
 
-# o mutes: the file stops growing; o again resumes.
-key o
-sleep 0.5
-grew=$(sound_growth 1.5)
-[ "$grew" -eq 0 ] || fail "muted, the file still grew by $grew bytes"
-key o
-sleep 0.5
-grew=$(sound_growth 1)
-[ "$grew" -gt 0 ] || fail "unmuted, the file did not grow"
-pass "o stops the sound and o again resumes it"
+sound_check_mute
 
 key q
 wait_exit "$demo_pid" 5

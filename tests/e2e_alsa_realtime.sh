@@ -14,35 +14,21 @@ aoss_lib=""
 export VORN4026_AUDIO=alsa
 xvfb_start 24
 
-# The sink's last line: second, bytes played, bytes queued, underruns.
-sink_line() { tail -1 "$work/sink.log"; }
-field() { sink_line | awk -v f="$1" '{print $f}'; }
-
 # One measurement on a freshly started demo and sink; answers non-zero
-# (with the reason in `why`) when the demo fell behind.
+# (with the reason in `why`) when the demo fell behind. The letter rows are
+# the first part that feeds the music: once the sink plays, start-up is
+# over; two seconds more let it settle.
 measure() {
-  rm -f "$work/fifo" "$work/sink.log"
-  mkfifo "$work/fifo"
-  "$VORN_BIN/tests/sink_paced" "$work/fifo" 120 >"$work/sink.log" &
-  sink_pid=$!
-  xvfb_pids+=("$sink_pid")
-  sound_demo_start "$work/demo.log"
-  # The letter rows are the first part that feeds the music: once the sink
-  # plays, start-up is over. Two seconds more let it settle.
-  for _ in $(seq 1 100); do
-    [ -s "$work/sink.log" ] && [ "$(field 2)" -gt 0 ] && break
-    kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended during start-up"
-    sleep 0.2
-  done
-  [ "$(field 2)" -gt 0 ] || fail "no sound played within 20 s of the window appearing"
+  [ -z "${sink_pid:-}" ] || kill "$sink_pid" 2>/dev/null
+  sink_demo_start "$work"
   sleep 2
 
-  played0=$(field 2)
-  underruns0=$(field 4)
+  played0=$(sink_field 2)
+  underruns0=$(sink_field 4)
   frames=$("$VORN_BIN/tests/xt_frames" "$demo_window" 10) || fail "xt_frames could not count"
-  played=$(($(field 2) - played0))
-  underruns=$(($(field 4) - underruns0))
-  queued=$(field 3)
+  played=$(($(sink_field 2) - played0))
+  underruns=$(($(sink_field 4) - underruns0))
+  queued=$(sink_field 3)
   kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended"
   [ "$frames" -le 510 ] || fail "$frames frames in 10 s: faster than 50 a second"
   per_frame=$((played / (frames > 0 ? frames : 1)))
@@ -52,14 +38,7 @@ measure() {
   pass "in 10 s: $why"
 }
 
-for try in 1 2 3; do
-  measure && break
-  echo "try $try: $why"
-  [ "$try" = 3 ] && fail "$why"
-  xdotool key --window "$demo_window" q 2>/dev/null
-  wait_exit "$demo_pid" 5
-  kill "$sink_pid" 2>/dev/null
-done
+sound_three_tries measure
 
 xdotool key --window "$demo_window" q 2>/dev/null
 wait_exit "$demo_pid" 5

@@ -56,15 +56,7 @@ measure() {
   pass "$blocks blocks ($((after - before)) bytes) in $elapsed ms (at least $least wanted)"
 }
 
-# A machine busy with other work can steal a few frames from one run: the
-# demo gets three tries, each on a fresh start.
-for try in 1 2 3; do
-  measure && break
-  echo "try $try: $why"
-  [ "$try" = 3 ] && fail "$why"
-  xdotool key --window "$demo_window" q 2>/dev/null
-  wait_exit "$demo_pid" 5
-done
+sound_three_tries measure
 
 xdotool key --window "$demo_window" q 2>/dev/null
 wait_exit "$demo_pid" 5

@@ -34,16 +34,7 @@ grew=$(sound_growth 2)
 [ "$grew" -le $((block * 55 * 2)) ] || fail "grew by $grew bytes in 2 s: more than a block a frame"
 pass "one block a frame ($((grew / block)) blocks in 2 s)"
 
-# o mutes: the file stops growing; o again resumes.
-key o
-sleep 0.5
-grew=$(sound_growth 1.5)
-[ "$grew" -eq 0 ] || fail "muted, the file still grew by $grew bytes"
-key o
-sleep 0.5
-grew=$(sound_growth 1)
-[ "$grew" -gt 0 ] || fail "unmuted, the file did not grow"
-pass "o stops the sound and o again resumes it"
+sound_check_mute
 
 # The cycle from the letter rows: transition, wave mesh, transition, letter
 # pictures, transition, then the ellipse benchmark, which feeds no music.

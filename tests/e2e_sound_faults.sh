@@ -28,21 +28,6 @@ ends_quietly() {
   [ "$status" = 0 ] || fail "$1: q gave $status"
   [ ! -s "$work/demo.log" ] || fail "$1: the demo printed: $(head -3 "$work/demo.log")"
 }
-# Starts the sink on a fresh FIFO and the demo writing into it.
-start_with_sink() {
-  rm -f "$work/fifo" "$work/sink.log"
-  mkfifo "$work/fifo"
-  "$VORN_BIN/tests/sink_paced" "$work/fifo" 300 >"$work/sink.log" &
-  sink_pid=$!
-  xvfb_pids+=("$sink_pid")
-  sound_demo_start "$work/demo.log"
-  for _ in $(seq 1 100); do
-    [ -s "$work/sink.log" ] && [ "$(tail -1 "$work/sink.log" | awk '{print $2}')" -gt 0 ] && return 0
-    sleep 0.2
-  done
-  fail "$1: no sound reached the sink"
-}
-played() { tail -1 "$work/sink.log" | awk '{print $2}'; }
 # Clock ticks used so far by the demo's threads other than the frame loop's.
 side_ticks() {
   local t sum=0
@@ -67,7 +52,7 @@ pass "ALSA writes failing: still drawing, silent, q exits 0"
 
 # The sink vanishes mid-run: its FIFO then has no reader.
 sound_home "$work" "$work/fifo"
-start_with_sink "ALSA sink vanishing"
+sink_demo_start "$work"
 kill "$sink_pid"
 sleep 1
 drawing "ALSA sink gone"
@@ -79,7 +64,7 @@ pass "ALSA sink vanished: still drawing, q exits 0"
 # continued meanwhile, it goes on drawing; its writer, before and during the
 # stall, waits without spinning (under a twentieth of a core over the 10 s);
 # when the sink takes sound again, the demo's sound goes on.
-start_with_sink "ALSA sink stalling"
+sink_demo_start "$work"
 ticks=$(side_ticks)
 sleep 2
 kill -STOP "$sink_pid"
@@ -93,10 +78,10 @@ done
 drawing "ALSA sink stalled, demo stopped and continued"
 ticks=$(($(side_ticks) - ticks))
 [ "$ticks" -le $(($(getconf CLK_TCK) * 4 / 10)) ] || fail "the writer spun: $ticks ticks in 10 s"
-before=$(played)
+before=$(sink_field 2)
 kill -CONT "$sink_pid"
 sleep 2
-[ "$(played)" -gt "$before" ] || fail "the sound did not go on after the stall"
+[ "$(sink_field 2)" -gt "$before" ] || fail "the sound did not go on after the stall"
 drawing "ALSA sink taking sound again"
 ends_quietly "ALSA sink stalled"
 pass "ALSA sink stalled: still drawing, sound again after it, q exits 0"
@@ -104,7 +89,7 @@ pass "ALSA sink stalled: still drawing, sound again after it, q exits 0"
 # The OSS device stops taking sound: the same.
 aoss_lib=$wrapper
 export VORN4026_AUDIO=oss
-start_with_sink "OSS sink stalling"
+sink_demo_start "$work"
 kill -STOP "$sink_pid"
 sleep 3
 drawing "OSS sink stalled"

@@ -51,3 +51,54 @@ sound_growth() {
   after=$(sound_size)
   echo $((after - before))
 }
+
+# o mutes: the sound file stops growing; o again resumes it.
+sound_check_mute() {
+  local grew
+  xdotool key --window "$demo_window" o 2>/dev/null
+  sleep 0.5
+  grew=$(sound_growth 1.5)
+  [ "$grew" -eq 0 ] || fail "muted, the file still grew by $grew bytes"
+  xdotool key --window "$demo_window" o 2>/dev/null
+  sleep 0.5
+  grew=$(sound_growth 1)
+  [ "$grew" -gt 0 ] || fail "unmuted, the file did not grow"
+  pass "o stops the sound and o again resumes it"
+}
+
+# A machine busy with other work can steal a few frames from one run: the
+# measurement $1 gets three tries, each on a fresh start of the demo, and
+# on failure leaves its reason in `why`.
+sound_three_tries() {
+  local try
+  for try in 1 2 3; do
+    "$1" && return 0
+    echo "try $try: $why"
+    [ "$try" = 3 ] && fail "$why"
+    xdotool key --window "$demo_window" q 2>/dev/null
+    wait_exit "$demo_pid" 5
+  done
+}
+
+# The sink that plays in real time (sink_paced), on a fresh FIFO DIR/fifo
+# (the file sound_home DIR DIR/fifo points ALSA at); its lines go to
+# DIR/sink.log. Then the demo, started with sound_demo_start, until the
+# sink plays its sound (at most 20 s). Sets sink_pid, demo_pid, demo_window.
+sink_demo_start() {
+  rm -f "$1/fifo" "$1/sink.log"
+  mkfifo "$1/fifo"
+  "$VORN_BIN/tests/sink_paced" "$1/fifo" 300 >"$1/sink.log" &
+  sink_pid=$!
+  xvfb_pids+=("$sink_pid")
+  sink_log="$1/sink.log"
+  sound_demo_start "$1/demo.log"
+  for _ in $(seq 1 100); do
+    [ -s "$sink_log" ] && [ "$(sink_field 2)" -gt 0 ] && return 0
+    kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended during start-up"
+    sleep 0.2
+  done
+  fail "no sound reached the sink within 20 s of the window appearing"
+}
+# Field $1 of the sink's last line: 1 second, 2 bytes played, 3 bytes
+# queued in the FIFO, 4 underruns.
+sink_field() { tail -1 "$sink_log" | awk -v f="$1" '{print $f}'; }

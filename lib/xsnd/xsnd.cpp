@@ -6,11 +6,12 @@
 // requests. A silent stream says why in one line on standard error; a stream
 // with sound prints nothing.
 //
-// Each block goes to the device on a writer thread while the frame loop
-// waits for it, so a device whose buffer is full paces the loop as a
-// blocking write does. A device that takes no sound for a second does not
-// freeze the window: the loop stops waiting, and the blocks of the frames
-// that come while the device is still stuck are dropped.
+// Each block goes to the device on a writer thread. The frame loop hands a
+// block over once the previous one is written, so a device whose buffer is
+// full paces the loop as a blocking write does. A device that takes no
+// sound for a second does not freeze the window: the loop stops waiting,
+// and the blocks of the frames that come while the device is still stuck
+// are dropped.
 #include "xsnd/xsnd.h"
 #include "xsnd/xsnd_alsa.h"
 #include "xsnd/xsnd_stream.h"
@@ -60,6 +61,7 @@ struct XSND_WRITER {
     bool busy;              // a block is being written
     bool quit;              // the stream was deleted: the writer frees all
     bool gone;              // the device failed for good
+    bool stalled;           // the frame loop gave up waiting for the device
     int fd;                 // the OSS device, or -1
     XSND_ALSA* alsa;        // the ALSA device, or null
     int16_t* values;        // the blocks being written
@@ -206,7 +208,7 @@ XSND* xsnd_new(void)
     if (stream->block) {
         stream->output = xsnd_writer_start(stream->fd, alsa, stream->block_samples);
         if (stream->output) return stream;
-        std::snprintf(alsa_why, sizeof alsa_why, "no writer thread");
+        std::snprintf(alsa ? alsa_why : oss_why, sizeof oss_why, "no writer thread");
         if (alsa) xsnd_alsa_close(alsa);
         if (stream->fd >= 0) close(stream->fd);
         stream->fd = -1;
@@ -235,14 +237,28 @@ void xsnd_delete(XSND** stream)
     xsnd_stream_delete(stream);
 }
 
-// Hands the block to the writer and waits until the device took it, or a
-// second at most. A device still stuck with an earlier block drops this one.
+// Hands the block to the writer and returns at once. The writer must have
+// finished the previous block first: a device whose buffer is full keeps
+// the frame loop waiting here, as a blocking write would, but for a second
+// at most; while the device is still stuck after that, each frame's block
+// is dropped without waiting.
 void xsnd_device_write(XSND* stream, const uint8_t* data, size_t size)
 {
     XSND_WRITER* w = static_cast<XSND_WRITER*>(stream->output);
     if (!w) return;
     pthread_mutex_lock(&w->lock);
+    if (w->busy && !w->stalled) {
+        timespec deadline;
+        clock_gettime(CLOCK_MONOTONIC, &deadline);
+        const int64_t end_ns = int64_t(deadline.tv_nsec) + xsnd_stall_ns;
+        deadline.tv_sec += time_t(end_ns / 1000000000);
+        deadline.tv_nsec = long(end_ns % 1000000000);
+        while (w->busy)
+            if (pthread_cond_timedwait(&w->changed, &w->lock, &deadline) == ETIMEDOUT) break;
+        w->stalled = w->busy;
+    }
     if (w->busy || w->gone) { pthread_mutex_unlock(&w->lock); return; }
+    w->stalled = false;
     int32_t count = int32_t(size / sizeof(int16_t));
     if (count > w->capacity) count = w->capacity;
     std::memcpy(w->values, data, size_t(count) * sizeof(int16_t));
@@ -259,12 +275,5 @@ void xsnd_device_write(XSND* stream, const uint8_t* data, size_t size)
     w->count = count;
     w->busy = true;
     pthread_cond_broadcast(&w->changed);
-    timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    const int64_t end_ns = int64_t(deadline.tv_nsec) + xsnd_stall_ns;
-    deadline.tv_sec += time_t(end_ns / 1000000000);
-    deadline.tv_nsec = long(end_ns % 1000000000);
-    while (w->busy && !w->gone)
-        if (pthread_cond_timedwait(&w->changed, &w->lock, &deadline) == ETIMEDOUT) break;
     pthread_mutex_unlock(&w->lock);
 }
