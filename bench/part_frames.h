@@ -4,6 +4,12 @@
 // there). Music, keys and pacing stay outside the timing. Each benchmark
 // reports the mean and 99th percentile of its frames in microseconds and the
 // mean's share of the frame period.
+//
+// With VORN_BENCH_PACED=1 in the environment each frame starts a frame
+// period after the one before, as in the running demo, instead of right
+// after it. A processor left idle for most of a period wakes slowly: paced
+// frames cost several times what back-to-back ones do, on any platform, and
+// these are the figures to set against the demo's own clock in a browser.
 #pragma once
 
 #include "demo.h"
@@ -16,6 +22,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 struct PartFrames {
@@ -37,9 +45,13 @@ inline void part_frames_prepare(PartFrames& frames, benchmark::State& state)
     frames.costs.reserve(size_t(state.max_iterations));
 }
 
-// Opens a frame on the frame clock and starts timing it.
+// Opens a frame on the frame clock and starts timing it; paced, first waits
+// out the rest of the frame period that the previous frame began.
 inline void part_frame_start(PartFrames& frames)
 {
+    static const bool paced = std::getenv("VORN_BENCH_PACED") && std::getenv("VORN_BENCH_PACED")[0] == '1';
+    if (paced && frames.started.time_since_epoch().count() != 0)
+        std::this_thread::sleep_until(frames.started + std::chrono::microseconds(1000000 / frame_rate));
     fps_start(demo::clock);
     frames.started = std::chrono::steady_clock::now();
 }

@@ -207,6 +207,19 @@ try {
   }
   await page.setViewport({ width: 800, height: 640 });
 
+  // P pauses: the pause loop unwinds to the browser between its polls, so the
+  // page answers and hears the P that resumes it.
+  await page.keyboard.press('p');
+  await sleep(300);
+  const pausedAt = await framesNow(page);
+  await sleep(700);
+  const stillAt = await framesNow(page);
+  await page.keyboard.press('p');
+  await sleep(700);
+  const resumedAt = await framesNow(page);
+  check(stillAt === pausedAt && resumedAt > stillAt + 20, 'P pauses the demo and P again resumes it',
+        `frames ${pausedAt}, ${stillAt} paused, ${resumedAt} resumed`);
+
   // SPACE moves on.
   await page.keyboard.press('Space');
   await await_(page, 'SPACE moves on to a transition', 5, isTransition);

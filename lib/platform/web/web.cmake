@@ -1,12 +1,14 @@
 # The demo as a web page: build/web/vorn4026.html, .js and .wasm.
 #
 # Asyncify lets the driver's blocking loops run as they are: every sleep
-# unwinds to the browser and resumes. Only what calls a sleep directly, and
-# the program module (whose cycle reaches the parts through a table), is
-# made able to unwind: were calls through pointers counted too, every
-# drawing operation would be, since the failure reporter's printing writes
-# through one, and the drawing would run at half speed. The page (shell.html) starts the
-# module on the first click or key press, which browsers need before sound.
+# unwinds to the browser and resumes. Only the direct calls that lead to a
+# sleep (main, the cycle, the end of the frame loop with its poll and its
+# pacing, the keys with the pause loop), which Asyncify finds itself, are
+# made able to unwind. The parts' steps, reached through the part table, are
+# not: were calls through pointers counted, every drawing operation would
+# be, since the failure reporter's printing writes through one, and the
+# drawing would run at half speed. The page (shell.html) starts the module
+# on the first click or key press, which browsers need before sound.
 set(VORN_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(VORN_WEB_OUTPUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the web page is written")
 target_link_libraries(vorn4026 PRIVATE vorn_demo vorn_web)
@@ -15,7 +17,7 @@ set_target_properties(vorn4026 PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${VORN_WEB_OUTPUT}
   LINK_DEPENDS "${VORN_WEB_DIR}/shell.html;${VORN_WEB_DIR}/library.js")
 target_link_options(vorn4026 PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=['main','demo::*']"
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=['main']"
   -sMODULARIZE=1 -sEXPORT_NAME=VornModule -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMINIFY_HTML=0
   --shell-file ${VORN_WEB_DIR}/shell.html
