@@ -18,6 +18,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define IMGFX_WIDE 1
@@ -185,14 +188,32 @@ static inline uint32_t blur_window(const uint32_t* p)
 // bytes (16-bit lanes) are exact, so their difference shifted down by 8 is the
 // green sum. Each sum is divided by one multiply-high; the top byte's lane is
 // multiplied by 0.
+#if defined(__wasm_simd128__)
+// The blur's division on WebAssembly: blue (bits 0-15 of even), red (bits
+// 16-31 of even) and green (bits 0-15 of odd) times the reciprocal m, each
+// kept as its top 16 bits, in place.
+static inline __m128i blur_divide_wasm(__m128i even, __m128i odd, uint32_t m)
+{
+    const v128_t factor = wasm_i32x4_splat(int32_t(m));
+    const v128_t low = wasm_i32x4_const_splat(0xFFFF);
+    const v128_t blue = wasm_u32x4_shr(wasm_i32x4_mul(wasm_v128_and(v128_t(even), low), factor), 16);
+    const v128_t red = wasm_v128_andnot(wasm_i32x4_mul(wasm_u32x4_shr(v128_t(even), 16), factor), low);
+    const v128_t green = wasm_v128_and(wasm_u32x4_shr(wasm_i32x4_mul(wasm_v128_and(v128_t(odd), low), factor), 8),
+                                       wasm_i32x4_const_splat(0xFF00));
+    return __m128i(wasm_v128_or(wasm_v128_or(blue, red), green));
+}
+#endif
+
 template <int R>
 static int32_t blur_sse2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n)
 {
 #if defined(__SSE2__)
     const __m128i rgb_bits = _mm_set1_epi32(0x00FFFFFF);
     const __m128i blue_red = _mm_set1_epi32(0x00FF00FF);
+#if !defined(__wasm_simd128__)
     const __m128i blue_red_divide = _mm_set1_epi16(short(blur_reciprocal[R]));
     const __m128i green_divide = _mm_set1_epi32(int(blur_reciprocal[R] & 0xFFFF));
+#endif
     for (; x + 4 <= n; x += 4) {
         __m128i v;
         if constexpr (R == 0) {
@@ -205,8 +226,15 @@ static int32_t blur_sse2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n)
                 even = _mm_add_epi16(even, _mm_and_si128(w, blue_red));
             }
             const __m128i odd = _mm_srli_epi32(_mm_sub_epi32(total, even), 8);
+#if defined(__wasm_simd128__)
+            // WebAssembly has no 16-bit multiply-high: each sum (at most
+            // 15 * 255) is multiplied in a 32-bit lane instead, where the
+            // product fits, and the same bits are kept.
+            v = blur_divide_wasm(even, odd, blur_reciprocal[R]);
+#else
             v = _mm_or_si128(_mm_mulhi_epu16(even, blue_red_divide),
                              _mm_slli_epi32(_mm_mulhi_epu16(odd, green_divide), 8));
+#endif
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
     }
