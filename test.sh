@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test:
 #   1. Release build: unit, integration and end-to-end tests through ctest
-#      (end-to-end against Xvfb, xdotool, xprop, xwd and ALSA through the
-#      OSS wrapper);
+#      (end-to-end against Xvfb with openbox, wmctrl, xdotool, xprop and
+#      xwd, ALSA's file plugin directly and through the OSS wrapper, and
+#      ffmpeg/ffprobe for the recordings);
 #   2. the same unit and integration tests, and two full cycles of the demo
 #      on the headless platform, under AddressSanitizer and
 #      UndefinedBehaviorSanitizer;
