@@ -19,7 +19,6 @@
 #include "vec2d/vec2d.h"
 #include "xdpy/xdpy.h"
 
-#include <cstdlib>
 
 namespace demo {
 

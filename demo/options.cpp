@@ -42,9 +42,11 @@ static const char* const usage_text =
 
 static const char* const version_text = "vorn4026 20261215\n";
 
-static int refuse(const char* what)
+// Names what is wrong in one line, with the word at fault quoted after it.
+static int refuse(const char* what, const char* word = nullptr)
 {
-    std::fprintf(stderr, "vorn4026: %s (try --help)\n", what);
+    if (word) std::fprintf(stderr, "vorn4026: %s '%.100s' (try --help)\n", what, word);
+    else std::fprintf(stderr, "vorn4026: %s (try --help)\n", what);
     return 2;
 }
 
@@ -85,16 +87,10 @@ int demo_options(int argc, char** argv)
         } else if (!std::strncmp(arg, "--scale=", 8)) {
             value = arg + 8;
         } else {
-            char what[160];
-            std::snprintf(what, sizeof what, "unknown option '%.100s'", arg);
-            return refuse(what);
+            return refuse("unknown option", arg);
         }
         if (scale) return refuse("--scale is given twice");
-        if (!parse_scale(value, &scale)) {
-            char what[160];
-            std::snprintf(what, sizeof what, "--scale needs a whole number from 1 to 8, not '%.100s'", value);
-            return refuse(what);
-        }
+        if (!parse_scale(value, &scale)) return refuse("--scale needs a whole number from 1 to 8, not", value);
     }
     xdpy_configure(scale ? scale : 1, fullscreen);
     return -1;

@@ -22,7 +22,6 @@
 #include "sample/sample.h"
 
 #include <climits>
-#include <cstdlib>
 
 namespace demo {
 

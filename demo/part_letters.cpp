@@ -21,7 +21,6 @@
 #include "rgb888/rgb888.h"
 #include "sample/sample.h"
 
-#include <cstdlib>
 
 namespace demo {
 

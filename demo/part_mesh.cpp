@@ -20,7 +20,6 @@
 #include "obj2d/obj2d.h"
 #include "sample/sample.h"
 
-#include <cstdlib>
 
 namespace demo {
 

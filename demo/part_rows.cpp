@@ -19,7 +19,6 @@
 #include "lfont/lfont.h"
 #include "sample/sample.h"
 
-#include <cstdlib>
 
 namespace demo {
 

@@ -12,7 +12,6 @@
 #include "lstar/lstar.h"
 #include "rand/rand.h"
 
-#include <cstdlib>
 
 namespace demo {
 

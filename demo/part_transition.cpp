@@ -19,7 +19,6 @@
 #include "img/img.h"
 #include "music/music.h"
 
-#include <cstdlib>
 
 namespace demo {
 

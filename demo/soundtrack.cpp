@@ -17,7 +17,6 @@
 #include "sound/sound.h"
 #include "xsnd/xsnd.h"
 
-#include <cstdlib>
 
 namespace demo {
 
@@ -122,8 +121,8 @@ void compose_noise_hit(SAMPLE* sound)
 {
     sound_square(sound, 28160);
     fade(sound, 5);
-    add_faded_noise(sound, sound_rate, 5);
-    add_faded_noise(sound, sound_rate / 2, 5);
+    add_faded_noise(sound, second, 5);
+    add_faded_noise(sound, half_second, 5);
     sample_shr(sound, 2);
     sample_normalize(sound, 8000);
     fade(sound, 5);

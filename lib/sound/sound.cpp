@@ -10,7 +10,6 @@
 #include "rand/rand.h"
 #include "sample/sample.h"
 
-#include <cstdlib>
 #include <numbers>
 
 extern const MODULE_ID sound_module = {"SOUND", "20261215", "VORN4026", "any", "sound"};

@@ -19,6 +19,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -273,27 +274,34 @@ static bool xdpy_ensure_image(void)
     if (shm_usable) window_image = xdpy_make_shared_image(window_width, window_height);
     if (!window_image) window_image = xdpy_make_plain_image(window_width, window_height);
     if (!window_image) return false;
-    if (window_image->bits_per_pixel != 32 || window_image->bytes_per_line < 4 * window_width) {
-        xdpy_drop_image();
-        return false;
-    }
     std::memset(window_image->data, 0, size_t(window_image->bytes_per_line) * window_height);
     return true;
 }
 
-// Scales the last frame into the window image and uploads it whole.
-static void xdpy_paint(void)
+// Scales the last frame into the window image and uploads it: the whole
+// window after an exposure or when the image is new, otherwise only the
+// frame's square, since the black around it never changes.
+static void xdpy_paint(bool whole)
 {
-    if (!last_frame || !window || !xdpy_ensure_image()) return;
+    if (!last_frame || !window) return;
+    if (!window_image || window_image->width != window_width || window_image->height != window_height) whole = true;
+    if (!xdpy_ensure_image()) return;
     xdpy_await_upload();
     xdpy_scale(last_frame, reinterpret_cast<uint32_t*>(window_image->data), window_width, window_height,
                window_image->bytes_per_line / 4);
+    int32_t x = 0, y = 0, width = window_width, height = window_height;
+    if (!whole) {
+        const XDPY_FIT fit = xdpy_fit(last_frame->width, last_frame->height, window_width, window_height);
+        x = std::max(fit.x, 0);
+        y = std::max(fit.y, 0);
+        width = std::min(window_width, fit.x + last_frame->width * fit.scale) - x;
+        height = std::min(window_height, fit.y + last_frame->height * fit.scale) - y;
+    }
     if (image_shared) {
-        XShmPutImage(connection, window, graphics_context, window_image, 0, 0, 0, 0, window_width, window_height,
-                     True);
+        XShmPutImage(connection, window, graphics_context, window_image, x, y, x, y, width, height, True);
         shm_busy = true;
     } else {
-        XPutImage(connection, window, graphics_context, window_image, 0, 0, 0, 0, window_width, window_height);
+        XPutImage(connection, window, graphics_context, window_image, x, y, x, y, width, height);
     }
     XFlush(connection);
 }
@@ -308,8 +316,8 @@ void xdpy_show(XDPY* display, IMG* frame)
     if (last_frame->width != frame->width || last_frame->height != frame->height)
         img_resize(last_frame, frame->width, frame->height);
     if (!last_frame->pixels) { xdpy_fail(); return; }
-    std::memcpy(last_frame->pixels, frame->pixels, size_t(frame->width) * frame->height * 4);
-    xdpy_paint();
+    img_copy(frame, last_frame);
+    xdpy_paint(false);
 }
 
 bool xdpy_handle_event(XEvent* event)
@@ -322,7 +330,7 @@ bool xdpy_handle_event(XEvent* event)
     switch (event->type) {
     case Expose:
         // Only the last of a series of exposures repaints, and the whole window.
-        if (event->xexpose.window == window && event->xexpose.count == 0) xdpy_paint();
+        if (event->xexpose.window == window && event->xexpose.count == 0) xdpy_paint(true);
         return false;
     case ConfigureNotify:
         if (event->xconfigure.window == window) {

@@ -21,7 +21,6 @@ static void xdpy_fail(void) { base_report(false, "XDPY error"); }
 static uint32_t window = 0;
 // The canvas's bytes, made once for the window's size.
 static uint8_t* rgba = nullptr;
-static int32_t rgba_pixels = 0;
 
 // Makes the record and a screen-sized canvas.
 XDPY* xdpy_new(void)
@@ -39,10 +38,9 @@ void xdpy_configure(int32_t, bool) {}
 void xdpy_open_window(XDPY* display, int32_t width, int32_t height)
 {
     if (!display || width < 0 || height < 0) { xdpy_fail(); return; }
-    uint8_t* bytes = static_cast<uint8_t*>(std::realloc(rgba, size_t(width) * height * 4 + 4));
+    uint8_t* bytes = static_cast<uint8_t*>(std::realloc(rgba, size_t(width) * height * 4));
     if (!bytes) { xdpy_fail(); return; }
     rgba = bytes;
-    rgba_pixels = width * height;
     window = window ? window + 1 : 0x400001;
     display->depth = 24;
     display->width = width;
@@ -55,13 +53,13 @@ void xdpy_show(XDPY* display, IMG* frame)
 {
     if (!display || !frame || !frame->pixels) { xdpy_fail(); return; }
     if (frame->width != display->width || frame->height != display->height) { xdpy_fail(); return; }
-    if (frame->width * frame->height != rgba_pixels) { xdpy_fail(); return; }
     web_presenting();
     const uint32_t* src = frame->pixels;
     uint32_t* dst = reinterpret_cast<uint32_t*>(rgba);
     // Little-endian words: 0x00RRGGBB is B, G, R, 0 in memory; the canvas
     // wants R, G, B, 255, that is the word 0xFFBBGGRR.
-    for (int32_t i = 0; i < rgba_pixels; i++) {
+    const int32_t pixels = frame->width * frame->height;
+    for (int32_t i = 0; i < pixels; i++) {
         const uint32_t p = src[i];
         dst[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
     }

@@ -83,6 +83,15 @@ static bool xsnd_oss_write(int fd, const int16_t* values, int32_t count)
     return n == ssize_t(size);
 }
 
+// Frees the writer's record, its lock and its blocks.
+static void xsnd_writer_free(XSND_WRITER* w)
+{
+    pthread_cond_destroy(&w->changed);
+    pthread_mutex_destroy(&w->lock);
+    std::free(w->values);
+    std::free(w);
+}
+
 // The writer thread: writes each block handed to it until the stream goes.
 static void* xsnd_writer_run(void* argument)
 {
@@ -107,10 +116,7 @@ static void* xsnd_writer_run(void* argument)
     pthread_mutex_unlock(&w->lock);
     if (w->alsa) xsnd_alsa_close(w->alsa);
     if (w->fd >= 0) close(w->fd);
-    pthread_cond_destroy(&w->changed);
-    pthread_mutex_destroy(&w->lock);
-    std::free(w->values);
-    std::free(w);
+    xsnd_writer_free(w);
     return nullptr;
 }
 
@@ -140,10 +146,7 @@ static XSND_WRITER* xsnd_writer_start(int fd, XSND_ALSA* alsa, int32_t block_sam
     const bool started = w->values && pthread_create(&thread, nullptr, xsnd_writer_run, w) == 0;
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (!started) {
-        pthread_cond_destroy(&w->changed);
-        pthread_mutex_destroy(&w->lock);
-        std::free(w->values);
-        std::free(w);
+        xsnd_writer_free(w);
         return nullptr;
     }
     pthread_detach(thread);

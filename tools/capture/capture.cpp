@@ -18,6 +18,7 @@
 #include "base/base.h"
 #include "img/img.h"
 #include "platform/headless.h"
+#include "xdpy/xdpy.h"
 
 #ifndef VORN_CAPTURE_PNG
 #define VORN_CAPTURE_PNG 0
@@ -181,17 +182,13 @@ void write_frame_sound(void)
     sound_frames++;
 }
 
+// The frame enlarged K times: a window exactly K times its size fits it
+// whole at factor K.
 void scale_frame(const IMG* frame)
 {
-    const int32_t k = options.scale, w = frame->width * k;
-    scaled.resize(size_t(w) * frame->height * k);
-    for (int32_t y = 0; y < frame->height; y++) {
-        const uint32_t* src = frame->pixels + size_t(y) * frame->width;
-        uint32_t* row = scaled.data() + size_t(y) * k * w;
-        for (int32_t x = 0; x < frame->width; x++)
-            for (int32_t i = 0; i < k; i++) row[x * k + i] = src[x];
-        for (int32_t i = 1; i < k; i++) std::memcpy(row + size_t(i) * w, row, size_t(w) * 4);
-    }
+    const int32_t w = frame->width * options.scale, h = frame->height * options.scale;
+    scaled.resize(size_t(w) * h);
+    xdpy_scale(frame, scaled.data(), w, h, w);
 }
 
 #if VORN_CAPTURE_PNG
