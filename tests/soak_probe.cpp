@@ -169,10 +169,14 @@ int main(int argc, char** argv)
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         std::_Exit(127);
     }
+    // The window made first is replaced at once by the demo's own, and both
+    // carry the name: the window counts once the newest has been seen three
+    // times in a row.
     const steady::time_point launched = steady::now();
-    while (window.empty() && seconds_since(launched) < 30) {
-        window = first_line("xdotool search --name '^VORN4026$' 2>/dev/null");
-        if (window.empty()) nap(0.2);
+    for (int seen = 0; seen < 3 && seconds_since(launched) < 30; nap(0.2)) {
+        const std::string newest = first_line("xdotool search --name '^VORN4026$' 2>/dev/null | tail -1");
+        seen = !newest.empty() && newest == window ? seen + 1 : 1;
+        window = newest;
     }
     if (window.empty()) give_up("the demo's window did not appear within 30 s");
     clock_address += load_base(program);
