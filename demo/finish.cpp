@@ -124,18 +124,19 @@ void demo_letters_scatter(void)
 void demo_finish_frame(void)
 {
     if (!frame) return;
-    if (glare_on || blur_on) {
-        if (glare_on)
-            imgfx_glare(frame, work1, 3);
-        else
-            img_copy(frame, work1);
-        if (blur_on)
-            imgfx_blur(work1, work2, 2, 2, 2);
-        else
-            img_copy(work1, work2);
+    // A plain copy between the steps would only repeat its source, so each
+    // effect reads the last picture made and the copies are left out.
+    if (glare_on && blur_on) {
+        imgfx_glare(frame, work1, 3);
+        imgfx_blur(work1, work2, 2, 2, 2);
+        xdpy_show(display, work2);
+    } else if (glare_on) {
+        imgfx_glare(frame, work1, 3);
+        xdpy_show(display, work1);
+    } else if (blur_on) {
+        imgfx_blur(frame, work2, 2, 2, 2);
         xdpy_show(display, work2);
     } else {
-        // Without glare and blur both copies would equal the frame.
         xdpy_show(display, frame);
     }
     if (fade_on)

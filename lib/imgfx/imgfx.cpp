@@ -589,68 +589,159 @@ void imgfx_blit_add(IMG* source, IMG* destination, int32_t sx, int32_t sy, int32
 // The walk is the plain line's: along the major axis one step per pixel, the
 // minor coordinate following an error term that starts at L >> 1 (L the major
 // length). Pixel k is c1 exactly when k (k + 1) / 2 passes a multiple of L.
-// Both counters have closed forms, so a walk can start at the first step that
-// lands inside the image: after n steps the minor axis has moved
-// q = (n a + L - e0) / L times (a the minor length, e0 = L >> 1) and the error
+// Both counters have closed forms, so a walk can run unchecked from the first
+// step that lands inside the image to the last: after n steps the minor axis
+// has moved q = (n a + L - e0) / L times (a the minor length, e0 = L >> 1) and the error
 // is L - (n a + L - e0) mod L; the dither counter is L - (n (n - 1) / 2) mod L.
 // Those hold whenever e0 >= 1, that is L >= 2.
+
+// The first step at which the minor coordinate has moved `moves` times
+// (1 <= moves <= a): the least k with k a + L - e0 >= moves L. Lines have
+// 32-bit ends (the copies of a thick line are moved, not stretched), so
+// L < 2^32 and the product fits.
+static int64_t step_of_move(uint64_t moves, uint64_t length, uint64_t e0, uint64_t across)
+{
+    const uint64_t need = moves * length - (length - e0);
+    return int64_t(need / across + (need % across != 0));
+}
+
+// A walk of L >= 2 steps set up to run unchecked: the steps first .. last,
+// the counters and the coordinates at the first.
+struct DitherWalk {
+    bool x_major;
+    int64_t length, across;            // L and a
+    int64_t first, last;
+    int64_t err, dither;
+    int64_t major, minor;
+    int64_t major_step, minor_step;    // +1 or -1; the minor's 0 when a is 0
+    int64_t major_size, minor_size;
+};
+
+// Sets up the walk from (x0, y0) to (x1, y1) over the steps whose major
+// coordinate lies inside the image and at which some of the copies moved by
+// lo .. hi - 1 along the minor axis does too; false when there are none.
+static bool dither_walk_start(const IMG* image, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t lo,
+                              int64_t hi, DitherWalk* w)
+{
+    const int64_t ddx = x1 - x0, ddy = y1 - y0;
+    const uint64_t ax = uint64_t(ddx < 0 ? -ddx : ddx), ay = uint64_t(ddy < 0 ? -ddy : ddy);
+    w->x_major = ax > ay;
+    const uint64_t length = w->x_major ? ax : ay, across = w->x_major ? ay : ax;
+    w->major_step = w->x_major ? (ddx > 0 ? 1 : -1) : (ddy > 0 ? 1 : -1);
+    w->minor_step = w->x_major ? (ddy > 0) - (ddy < 0) : (ddx > 0) - (ddx < 0);
+    w->major_size = w->x_major ? image->width : image->height;
+    w->minor_size = w->x_major ? image->height : image->width;
+    int64_t major = w->x_major ? x0 : y0, minor = w->x_major ? y0 : x0;
+    const uint64_t e0 = length >> 1;
+
+    // Steps whose major coordinate lies inside the image.
+    int64_t first = w->major_step > 0 ? -major : major - (w->major_size - 1);
+    int64_t last = w->major_step > 0 ? w->major_size - 1 - major : major;
+    first = max64(first, 0);
+    last = min64(last, int64_t(length));
+    // The minor coordinate only ever moves one way, so the steps where it
+    // lies within [low, high] are a range too: it must have moved at least
+    // `below` and at most `above` times, of the a moves the whole walk makes.
+    const int64_t low = -(hi - 1), high = w->minor_size - 1 - lo;
+    if (w->minor_step == 0) {
+        if (minor < low || minor > high) return false;
+    } else {
+        const int64_t below = w->minor_step > 0 ? low - minor : minor - high;
+        const int64_t above = w->minor_step > 0 ? high - minor : minor - low;
+        if (above < 0 || (below > 0 && uint64_t(below) > across)) return false;
+        if (below > 0) first = max64(first, step_of_move(uint64_t(below), length, e0, across));
+        if (uint64_t(above) < across) last = min64(last, step_of_move(uint64_t(above) + 1, length, e0, across) - 1);
+    }
+    if (first > last) return false;
+
+    w->err = int64_t(e0);
+    w->dither = int64_t(length);
+    if (first > 0) {
+        const uint64_t n = uint64_t(first);
+        const uint64_t v = n * across + length - e0;
+        w->err = int64_t(length - v % length);
+        minor += w->minor_step * int64_t(v / length);
+        major += w->major_step * first;
+        const uint64_t triangle = (n % 2 == 0) ? (n / 2) * (n - 1) : n * ((n - 1) / 2);
+        w->dither = int64_t(length - triangle % length);
+    }
+    w->length = int64_t(length);
+    w->across = int64_t(across);
+    w->first = first;
+    w->last = last;
+    w->major = major;
+    w->minor = minor;
+    return true;
+}
+
+// Puts a pixel when it lies inside the image.
+static inline void put_inside(IMG* image, int64_t x, int64_t y, uint32_t color)
+{
+    if (x >= 0 && y >= 0 && x < image->width && y < image->height) image->pixels[y * image->width + x] = color;
+}
 
 // One dithered line between 64-bit ends (shifted copies may pass the 32-bit range).
 static void dither_walk(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t x1, int64_t y1,
                         uint32_t c1)
 {
-    const int64_t width = image->width, height = image->height;
     const int64_t ddx = x1 - x0, ddy = y1 - y0;
-    const uint64_t ax = uint64_t(ddx < 0 ? -ddx : ddx), ay = uint64_t(ddy < 0 ? -ddy : ddy);
-    if (ax == 0 && ay == 0) {
-        if (x0 >= 0 && y0 >= 0 && x0 < width && y0 < height) image->pixels[y0 * width + x0] = c0;
+    if (ddx >= -1 && ddx <= 1 && ddy >= -1 && ddy <= 1) {  // a point, or the start and the end
+        put_inside(image, x0, y0, c0);
+        if (ddx != 0 || ddy != 0) put_inside(image, x1, y1, c1);
         return;
     }
-    const bool x_major = ax > ay;
-    const uint64_t length = x_major ? ax : ay, across = x_major ? ay : ax;
-    const int64_t major_step = x_major ? (ddx > 0 ? 1 : -1) : (ddy > 0 ? 1 : -1);
-    const int64_t minor_step = x_major ? (ddy > 0) - (ddy < 0) : (ddx > 0) - (ddx < 0);
-    const int64_t major_size = x_major ? width : height, minor_size = x_major ? height : width;
-    int64_t major = x_major ? x0 : y0, minor = x_major ? y0 : x0;
-
-    // Steps whose major coordinate lies inside the image.
-    int64_t first = major_step > 0 ? -major : major - (major_size - 1);
-    int64_t last = major_step > 0 ? major_size - 1 - major : major;
-    first = max64(first, 0);
-    last = min64(last, int64_t(length));
-    if (first > last) return;
-    if (length < 2) first = 0;
-
-    const uint64_t e0 = length >> 1;
-    int64_t err = int64_t(e0);
-    int64_t dither = int64_t(length);
-    if (first > 0) {
-        const uint64_t n = uint64_t(first);
-        const uint64_t v = n * across + length - e0;
-        err = int64_t(length - v % length);
-        minor += minor_step * int64_t(v / length);
-        major += major_step * first;
-        const uint64_t triangle = (n % 2 == 0) ? (n / 2) * (n - 1) : n * ((n - 1) / 2);
-        dither = int64_t(length - triangle % length);
-    }
-    const int64_t l = int64_t(length), a = int64_t(across);
+    DitherWalk w;
+    if (!dither_walk_start(image, x0, y0, x1, y1, 0, 1, &w)) return;
+    const int64_t width = image->width;
+    const int64_t l = w.length, a = w.across;
+    const int64_t major_move = w.x_major ? w.major_step : w.major_step * width;
+    const int64_t minor_move = w.x_major ? w.minor_step * width : w.minor_step;
+    int64_t at = w.x_major ? w.minor * width + w.major : w.major * width + w.minor;
+    int64_t err = w.err, dither = w.dither;
     uint32_t* pixels = image->pixels;
-    for (int64_t k = first; k <= last; k++) {
+    for (int64_t k = w.first; k <= w.last; k++) {
         dither -= k;
-        uint32_t color = c0;
-        if (dither <= 0) {
-            color = c1;
-            dither += l;
-        }
-        // The major coordinate is inside except on the first step of a
-        // two-pixel line, which is walked from its start.
-        if (minor >= 0 && minor < minor_size && major >= 0 && major < major_size)
-            pixels[x_major ? minor * width + major : major * width + minor] = color;
-        major += major_step;
+        const bool end_colour = dither <= 0;
+        pixels[at] = end_colour ? c1 : c0;
+        if (end_colour) dither += l;
+        at += major_move;
         err -= a;
         if (err <= 0) {
             err += l;
-            minor += minor_step;
+            at += minor_move;
+        }
+    }
+}
+
+// The copies of a line moved by lo .. hi - 1 along its minor axis, walked
+// once: no two copies share a pixel, so each step writes its colour across
+// the band (a run along a row for a steep line, down a column for a flat one).
+template <bool Row>
+static void dither_band(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t x1, int64_t y1, uint32_t c1,
+                        int64_t lo, int64_t hi)
+{
+    DitherWalk w;
+    if (!dither_walk_start(image, x0, y0, x1, y1, lo, hi, &w)) return;
+    const int64_t width = image->width;
+    const int64_t l = w.length, a = w.across;
+    const int64_t major_move = Row ? w.major_step * width : w.major_step;
+    const int64_t stride = Row ? 1 : width;  // between neighbouring copies
+    int64_t line = Row ? w.major * width : w.major;  // the major coordinate's row or column
+    int64_t minor = w.minor, err = w.err, dither = w.dither;
+    uint32_t* pixels = image->pixels;
+    for (int64_t k = w.first; k <= w.last; k++) {
+        dither -= k;
+        const bool end_colour = dither <= 0;
+        const uint32_t color = end_colour ? c1 : c0;
+        if (end_colour) dither += l;
+        const int64_t from = max64(minor + lo, 0), to = min64(minor + hi, w.minor_size);
+        uint32_t* p = pixels + line + from * stride;
+        for (int64_t j = from; j < to; j++, p += stride) *p = color;
+        line += major_move;
+        err -= a;
+        if (err <= 0) {
+            err += l;
+            minor += w.minor_step;
         }
     }
 }
@@ -749,6 +840,14 @@ void imgfx_thick_line(IMG* image, int32_t x0, int32_t y0, uint32_t c0, int32_t x
     }
     int64_t lo = (-t) / 2, hi = (t + 1) / 2;
     visible_offsets(image, ax0, ay0, ax1, ay1, step_x, step_y, twin, &lo, &hi);
+    if (lo >= hi) return;
+    // Steep and flat copies sit side by side across the line: one walk draws
+    // them all. Diagonal pairs overlap, and the later one must win.
+    if (!twin && (ddx >= 2 || ay >= 2)) {
+        if (step_x) dither_band<true>(image, ax0, ay0, c0, ax1, ay1, c1, lo, hi);
+        else dither_band<false>(image, ax0, ay0, c0, ax1, ay1, c1, lo, hi);
+        return;
+    }
     for (int64_t i = lo; i < hi; i++) {
         const int64_t mx = step_x * i, my = step_y * i;
         dither_walk(image, ax0 + mx, ay0 + my, c0, ax1 + mx, ay1 + my, c1);
