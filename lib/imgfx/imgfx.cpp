@@ -614,14 +614,14 @@ struct DitherWalk {
     int64_t err, dither;
     int64_t major, minor;
     int64_t major_step, minor_step;    // +1 or -1; the minor's 0 when a is 0
-    int64_t major_size, minor_size;
+    int64_t minor_size;                // the image's extent along the minor axis
 };
 
-// Sets up the walk from (x0, y0) to (x1, y1) over the steps whose major
-// coordinate lies inside the image and at which some of the copies moved by
-// lo .. hi - 1 along the minor axis does too; false when there are none.
-static bool dither_walk_start(const IMG* image, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t lo,
-                              int64_t hi, DitherWalk* w)
+// Sets up the walk from (x0, y0) to (x1, y1) over the steps whose point lies
+// within x_low .. x_high and y_low .. y_high (the image, or wider for the
+// copies of a thick line); false when there are none.
+static bool dither_walk_start(const IMG* image, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t x_low,
+                              int64_t x_high, int64_t y_low, int64_t y_high, DitherWalk* w)
 {
     const int64_t ddx = x1 - x0, ddy = y1 - y0;
     const uint64_t ax = uint64_t(ddx < 0 ? -ddx : ddx), ay = uint64_t(ddy < 0 ? -ddy : ddy);
@@ -629,20 +629,20 @@ static bool dither_walk_start(const IMG* image, int64_t x0, int64_t y0, int64_t 
     const uint64_t length = w->x_major ? ax : ay, across = w->x_major ? ay : ax;
     w->major_step = w->x_major ? (ddx > 0 ? 1 : -1) : (ddy > 0 ? 1 : -1);
     w->minor_step = w->x_major ? (ddy > 0) - (ddy < 0) : (ddx > 0) - (ddx < 0);
-    w->major_size = w->x_major ? image->width : image->height;
     w->minor_size = w->x_major ? image->height : image->width;
     int64_t major = w->x_major ? x0 : y0, minor = w->x_major ? y0 : x0;
     const uint64_t e0 = length >> 1;
 
-    // Steps whose major coordinate lies inside the image.
-    int64_t first = w->major_step > 0 ? -major : major - (w->major_size - 1);
-    int64_t last = w->major_step > 0 ? w->major_size - 1 - major : major;
+    // Steps whose major coordinate lies within its bounds.
+    const int64_t major_low = w->x_major ? x_low : y_low, major_high = w->x_major ? x_high : y_high;
+    int64_t first = w->major_step > 0 ? major_low - major : major - major_high;
+    int64_t last = w->major_step > 0 ? major_high - major : major - major_low;
     first = max64(first, 0);
     last = min64(last, int64_t(length));
     // The minor coordinate only ever moves one way, so the steps where it
     // lies within [low, high] are a range too: it must have moved at least
     // `below` and at most `above` times, of the a moves the whole walk makes.
-    const int64_t low = -(hi - 1), high = w->minor_size - 1 - lo;
+    const int64_t low = w->x_major ? y_low : x_low, high = w->x_major ? y_high : x_high;
     if (w->minor_step == 0) {
         if (minor < low || minor > high) return false;
     } else {
@@ -691,8 +691,8 @@ static void dither_walk(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t
         return;
     }
     DitherWalk w;
-    if (!dither_walk_start(image, x0, y0, x1, y1, 0, 1, &w)) return;
-    const int64_t width = image->width;
+    const int64_t width = image->width, height = image->height;
+    if (!dither_walk_start(image, x0, y0, x1, y1, 0, width - 1, 0, height - 1, &w)) return;
     const int64_t l = w.length, a = w.across;
     const int64_t major_move = w.x_major ? w.major_step : w.major_step * width;
     const int64_t minor_move = w.x_major ? w.minor_step * width : w.minor_step;
@@ -720,9 +720,12 @@ template <bool Row>
 static void dither_band(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t x1, int64_t y1, uint32_t c1,
                         int64_t lo, int64_t hi)
 {
+    const int64_t width = image->width, height = image->height;
+    const int64_t minor_low = -(hi - 1);  // copies of the walk's point reach the image from here
     DitherWalk w;
-    if (!dither_walk_start(image, x0, y0, x1, y1, lo, hi, &w)) return;
-    const int64_t width = image->width;
+    if (Row ? !dither_walk_start(image, x0, y0, x1, y1, minor_low, width - 1 - lo, 0, height - 1, &w)
+            : !dither_walk_start(image, x0, y0, x1, y1, 0, width - 1, minor_low, height - 1 - lo, &w))
+        return;
     const int64_t l = w.length, a = w.across;
     const int64_t major_move = Row ? w.major_step * width : w.major_step;
     const int64_t stride = Row ? 1 : width;  // between neighbouring copies
@@ -744,6 +747,65 @@ static void dither_band(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t
             minor += w.minor_step;
         }
     }
+}
+
+// The copies of a line moved by (i, step_y i) for lo <= i < hi, each doubled
+// one column right, walked once. At each step the copies' pixels form a run
+// along the other diagonal. Pixels meet only where a double falls on a later
+// pixel of its own copy (on a line nearer the horizontal), which the double
+// must overwrite, or on the next pixel of the next copy (nearer the
+// vertical), which must overwrite the double: so each step writes its
+// copies, then the doubles of the step before or of its own respectively.
+static void dither_diagonal(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t x1, int64_t y1, uint32_t c1,
+                            int64_t step_y, int64_t lo, int64_t hi)
+{
+    const int64_t width = image->width, height = image->height, top = hi - 1;
+    DitherWalk w;
+    if (!dither_walk_start(image, x0, y0, x1, y1, -top - 1, width - 1 - lo, step_y > 0 ? -top : lo,
+                           step_y > 0 ? height - 1 - lo : height - 1 + top, &w))
+        return;
+    uint32_t* pixels = image->pixels;
+    const int64_t run_step = 1 + step_y * width;  // from copy i's pixel to copy i + 1's
+    // The copies' pixels of the walk's point (x, y) that land inside.
+    auto run = [&](int64_t x, int64_t y, uint32_t color) {
+        int64_t from = max64(lo, -x), to = min64(top, width - 1 - x);
+        from = max64(from, step_y > 0 ? -y : y - (height - 1));
+        to = min64(to, step_y > 0 ? height - 1 - y : y);
+        if (from > to) return;
+        uint32_t* p = pixels + (y + step_y * from) * width + x + from;
+        for (int64_t i = from; i <= to; i++, p += run_step) *p = color;
+    };
+    const int64_t l = w.length, a = w.across;
+    int64_t x = w.x_major ? w.major : w.minor, y = w.x_major ? w.minor : w.major;
+    const int64_t major_dx = w.x_major ? w.major_step : 0, major_dy = w.x_major ? 0 : w.major_step;
+    const int64_t minor_dx = w.x_major ? 0 : w.minor_step, minor_dy = w.x_major ? w.minor_step : 0;
+    int64_t err = w.err, dither = w.dither;
+    int64_t before_x = 0, before_y = 0;
+    uint32_t before_color = 0;
+    for (int64_t k = w.first; k <= w.last; k++) {
+        dither -= k;
+        const bool end_colour = dither <= 0;
+        const uint32_t color = end_colour ? c1 : c0;
+        if (end_colour) dither += l;
+        run(x, y, color);
+        if (!w.x_major) {
+            run(x + 1, y, color);
+        } else {
+            if (k > w.first) run(before_x + 1, before_y, before_color);
+            before_x = x;
+            before_y = y;
+            before_color = color;
+        }
+        x += major_dx;
+        y += major_dy;
+        err -= a;
+        if (err <= 0) {
+            err += l;
+            x += minor_dx;
+            y += minor_dy;
+        }
+    }
+    if (w.x_major) run(before_x + 1, before_y, before_color);
 }
 
 // Draws the line from (x0, y0) to (x1, y1), each pixel c0 or c1, c0 at the start and c1 at the end.
@@ -841,10 +903,10 @@ void imgfx_thick_line(IMG* image, int32_t x0, int32_t y0, uint32_t c0, int32_t x
     int64_t lo = (-t) / 2, hi = (t + 1) / 2;
     visible_offsets(image, ax0, ay0, ax1, ay1, step_x, step_y, twin, &lo, &hi);
     if (lo >= hi) return;
-    // Steep and flat copies sit side by side across the line: one walk draws
-    // them all. Diagonal pairs overlap, and the later one must win.
-    if (!twin && (ddx >= 2 || ay >= 2)) {
-        if (step_x) dither_band<true>(image, ax0, ay0, c0, ax1, ay1, c1, lo, hi);
+    // One walk draws all the copies; lines of one or two pixels go copy by copy.
+    if (ddx >= 2 || ay >= 2) {
+        if (twin) dither_diagonal(image, ax0, ay0, c0, ax1, ay1, c1, step_y, lo, hi);
+        else if (step_x) dither_band<true>(image, ax0, ay0, c0, ax1, ay1, c1, lo, hi);
         else dither_band<false>(image, ax0, ay0, c0, ax1, ay1, c1, lo, hi);
         return;
     }
