@@ -12,8 +12,10 @@
 #include "base/base.h"
 #include "img/img.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -404,9 +406,38 @@ static inline uint32_t glare_window(const uint32_t* p, int shift)
 
 // The vector glare for shifts 0 to 15: bytes shifted and masked, then added
 // with saturation, which for these non-negative terms is the sum limited to 255.
+#if defined(__wasm_simd128__)
+// WebAssembly's compiler takes a vector shift by a count that is not a
+// constant apart into scalars, so each shift has its own loop.
+template <int Shift>
+static int32_t glare_wasm(const uint32_t* s, uint32_t* d, int32_t x, int32_t n)
+{
+    const v128_t kept = wasm_i8x16_const_splat(int8_t(uint8_t(0xFF >> Shift)));
+    const v128_t rgb_bits = wasm_i32x4_const_splat(0x00FFFFFF);
+    for (; x + 4 <= n; x += 4) {
+        const uint32_t* p = s + x;
+        v128_t sum = wasm_v128_load(p);
+        for (int k : glare_neighbours)
+            sum = wasm_u8x16_add_sat(sum, wasm_v128_and(wasm_u16x8_shr(wasm_v128_load(p + k), Shift), kept));
+        wasm_v128_store(d + x, wasm_v128_and(sum, rgb_bits));
+    }
+    return x;
+}
+
+template <int... Shift>
+static constexpr auto glare_wasm_table(std::integer_sequence<int, Shift...>)
+{
+    return std::array<int32_t (*)(const uint32_t*, uint32_t*, int32_t, int32_t), sizeof...(Shift)>{
+        glare_wasm<Shift>...};
+}
+static constexpr auto glare_wasm_for = glare_wasm_table(std::make_integer_sequence<int, 16>{});
+#endif
+
 static int32_t glare_sse2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n, int shift)
 {
-#if defined(__SSE2__)
+#if defined(__wasm_simd128__)
+    x = glare_wasm_for[shift](s, d, x, n);
+#elif defined(__SSE2__)
     const __m128i count = _mm_cvtsi32_si128(shift);
     const __m128i kept = _mm_set1_epi8(char(0xFF >> shift));
     const __m128i rgb_bits = _mm_set1_epi32(0x00FFFFFF);
