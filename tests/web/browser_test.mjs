@@ -309,8 +309,10 @@ try {
     for (const entry of entries) {
       await sleep(300);
       await page.evaluate(() => { window.vorn.times = []; });
-      // Transitions end by themselves: a short look keeps SPACE from skipping a part.
-      await sleep(entry === 'transition' ? 1000 : 3000);
+      // Transitions end by themselves: a short look keeps SPACE from skipping
+      // a part. A part is timed for 8 s, about 400 frames, within the shortest
+      // part (the wave mesh, 501 frames).
+      await sleep(entry === 'transition' ? 1000 : 8000);
       const judge = { 'letter rows': isRows, 'wave mesh': isMesh, transition: isTransition }[entry];
       if (judge && !judge(await stats(page))) console.log(`SPEED: (${entry} not recognised on the canvas)`);
       const times = await page.evaluate(() => window.vorn.times);
