@@ -199,6 +199,24 @@ TEST(ImgBlit, MatchesTheDescribedClippingOnRandomRectangles)
     img_delete(&ref);
 }
 
+// Within one image a pixel written may be read again further on, as the
+// plain walk reads it.
+TEST(ImgBlit, WithinOneImageKeepsThePlainOrder)
+{
+    std::mt19937 rng(8);
+    IMG* image = make(31, 17);
+    IMG* ref = make(31, 17);
+    for (int n = 0; n < 5000; n++) {
+        for (int i = 0; i < 31 * 17; i++) image->pixels[i] = ref->pixels[i] = rng() % 3 ? rng() & 0xFFFFFF : 0;
+        const int32_t sx = int32_t(rng() % 9), sy = int32_t(rng() % 5), dx = int32_t(rng() % 9), dy = int32_t(rng() % 5);
+        img_blit_keyed(image, image, sx, sy, dx, dy, 22, 12);
+        reference_blit(ref, ref, sx, sy, dx, dy, 22, 12);
+        ASSERT_EQ(pixels(image), pixels(ref)) << sx << " " << sy << " " << dx << " " << dy;
+    }
+    img_delete(&image);
+    img_delete(&ref);
+}
+
 TEST(ImgBlit, NullImagesAndMissingPixelsDrawNothing)
 {
     IMG* image = make(4, 4);

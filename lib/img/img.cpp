@@ -190,6 +190,26 @@ static size_t rgb_saturate_vector(uint32_t* p, size_t count, uint32_t color, boo
 static size_t rgb_saturate_vector(uint32_t*, size_t, uint32_t, bool) { return 0; }
 #endif
 
+#if defined(__SSE2__)
+// The keyed copy of a row, four pixels at a time, without branches: every
+// pixel is stored, the old one where the key (0) shows through.
+static size_t keyed_row_vector(const uint32_t* s, uint32_t* d, size_t count)
+{
+    const __m128i key = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i through = _mm_cmpeq_epi32(v, key);
+        const __m128i kept = _mm_or_si128(_mm_and_si128(through, old), _mm_andnot_si128(through, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), kept);
+    }
+    return i;
+}
+#else
+static size_t keyed_row_vector(const uint32_t*, uint32_t*, size_t) { return 0; }
+#endif
+
 // Adds the colour to every pixel, each channel saturating at 255.
 void img_add_color(IMG* image, uint32_t color)
 {
@@ -444,8 +464,11 @@ void img_blit_keyed(IMG* source, IMG* destination, int32_t sx, int32_t sy, int32
     const int64_t x = a.sx, y = a.sy, tx = a.dx, ty = a.dy, cw = a.w, ch = a.h;
     const uint32_t* s = source->pixels + y * sw + x;
     uint32_t* d = destination->pixels + ty * dw + tx;
+    // Distinct images go four pixels at a time; a blit within one image
+    // keeps the plain order, in which a pixel written may be read again.
+    const bool vectors = source->pixels != destination->pixels;
     for (int64_t row = 0; row < ch; row++, s += sw, d += dw) {
-        for (int64_t col = 0; col < cw; col++) {
+        for (int64_t col = vectors ? int64_t(keyed_row_vector(s, d, size_t(cw))) : 0; col < cw; col++) {
             const uint32_t v = s[col];
             if (v) d[col] = v;
         }
