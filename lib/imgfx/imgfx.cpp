@@ -782,11 +782,11 @@ static void dither_band(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t
 
 // The copies of a line moved by (i, step_y i) for lo <= i < hi, each doubled
 // one column right, walked once. At each step the copies' pixels form a run
-// along the other diagonal. Pixels meet only where a double falls on a later
-// pixel of its own copy (on a line nearer the horizontal), which the double
-// must overwrite, or on the next pixel of the next copy (nearer the
-// vertical), which must overwrite the double: so each step writes its
-// copies, then the doubles of the step before or of its own respectively.
+// along the other diagonal. Pixels meet only where a double falls on its own
+// copy's next pixel (on a line nearer the horizontal), which the double must
+// overwrite, or on the next copy's next pixel (nearer the vertical), which
+// must overwrite the double: so each step writes its copies, then the
+// doubles of the step before or of its own respectively.
 static void dither_diagonal(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t x1, int64_t y1, uint32_t c1,
                             int64_t step_y, int64_t lo, int64_t hi)
 {
