@@ -622,8 +622,9 @@ void imgfx_blit_add(IMG* source, IMG* destination, int32_t sx, int32_t sy, int32
 // length). Pixel k is c1 exactly when k (k + 1) / 2 passes a multiple of L.
 // Both counters have closed forms, so a walk can run unchecked from the first
 // step that lands inside the image to the last: after n steps the minor axis
-// has moved q = (n a + L - e0) / L times (a the minor length, e0 = L >> 1) and the error
-// is L - (n a + L - e0) mod L; the dither counter is L - (n (n - 1) / 2) mod L.
+// has moved q = (n a + L - e0) / L times (a the minor length, e0 = L >> 1),
+// the error is L - (n a + L - e0) mod L and the dither counter is
+// L - (n (n - 1) / 2) mod L.
 // Those hold whenever e0 >= 1, that is L >= 2.
 
 // The first step at which the minor coordinate has moved `moves` times
@@ -645,14 +646,13 @@ struct DitherWalk {
     int64_t err, dither;
     int64_t major, minor;
     int64_t major_step, minor_step;    // +1 or -1; the minor's 0 when a is 0
-    int64_t minor_size;                // the image's extent along the minor axis
 };
 
 // Sets up the walk from (x0, y0) to (x1, y1) over the steps whose point lies
 // within x_low .. x_high and y_low .. y_high (the image, or wider for the
 // copies of a thick line); false when there are none.
-static bool dither_walk_start(const IMG* image, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t x_low,
-                              int64_t x_high, int64_t y_low, int64_t y_high, DitherWalk* w)
+static bool dither_walk_start(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t x_low, int64_t x_high,
+                              int64_t y_low, int64_t y_high, DitherWalk* w)
 {
     const int64_t ddx = x1 - x0, ddy = y1 - y0;
     const uint64_t ax = uint64_t(ddx < 0 ? -ddx : ddx), ay = uint64_t(ddy < 0 ? -ddy : ddy);
@@ -660,7 +660,6 @@ static bool dither_walk_start(const IMG* image, int64_t x0, int64_t y0, int64_t 
     const uint64_t length = w->x_major ? ax : ay, across = w->x_major ? ay : ax;
     w->major_step = w->x_major ? (ddx > 0 ? 1 : -1) : (ddy > 0 ? 1 : -1);
     w->minor_step = w->x_major ? (ddy > 0) - (ddy < 0) : (ddx > 0) - (ddx < 0);
-    w->minor_size = w->x_major ? image->height : image->width;
     int64_t major = w->x_major ? x0 : y0, minor = w->x_major ? y0 : x0;
     const uint64_t e0 = length >> 1;
 
@@ -723,7 +722,7 @@ static void dither_walk(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t
     }
     DitherWalk w;
     const int64_t width = image->width, height = image->height;
-    if (!dither_walk_start(image, x0, y0, x1, y1, 0, width - 1, 0, height - 1, &w)) return;
+    if (!dither_walk_start(x0, y0, x1, y1, 0, width - 1, 0, height - 1, &w)) return;
     const int64_t l = w.length, a = w.across;
     const int64_t major_move = w.x_major ? w.major_step : w.major_step * width;
     const int64_t minor_move = w.x_major ? w.minor_step * width : w.minor_step;
@@ -754,12 +753,13 @@ static void dither_band(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t
     const int64_t width = image->width, height = image->height;
     const int64_t minor_low = -(hi - 1);  // copies of the walk's point reach the image from here
     DitherWalk w;
-    if (Row ? !dither_walk_start(image, x0, y0, x1, y1, minor_low, width - 1 - lo, 0, height - 1, &w)
-            : !dither_walk_start(image, x0, y0, x1, y1, 0, width - 1, minor_low, height - 1 - lo, &w))
+    if (Row ? !dither_walk_start(x0, y0, x1, y1, minor_low, width - 1 - lo, 0, height - 1, &w)
+            : !dither_walk_start(x0, y0, x1, y1, 0, width - 1, minor_low, height - 1 - lo, &w))
         return;
     const int64_t l = w.length, a = w.across;
     const int64_t major_move = Row ? w.major_step * width : w.major_step;
     const int64_t stride = Row ? 1 : width;  // between neighbouring copies
+    const int64_t minor_size = Row ? width : height;
     int64_t line = Row ? w.major * width : w.major;  // the major coordinate's row or column
     int64_t minor = w.minor, err = w.err, dither = w.dither;
     uint32_t* pixels = image->pixels;
@@ -768,7 +768,7 @@ static void dither_band(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int64_t
         const bool end_colour = dither <= 0;
         const uint32_t color = end_colour ? c1 : c0;
         if (end_colour) dither += l;
-        const int64_t from = max64(minor + lo, 0), to = min64(minor + hi, w.minor_size);
+        const int64_t from = max64(minor + lo, 0), to = min64(minor + hi, minor_size);
         uint32_t* p = pixels + line + from * stride;
         for (int64_t j = from; j < to; j++, p += stride) *p = color;
         line += major_move;
@@ -792,7 +792,7 @@ static void dither_diagonal(IMG* image, int64_t x0, int64_t y0, uint32_t c0, int
 {
     const int64_t width = image->width, height = image->height, top = hi - 1;
     DitherWalk w;
-    if (!dither_walk_start(image, x0, y0, x1, y1, -top - 1, width - 1 - lo, step_y > 0 ? -top : lo,
+    if (!dither_walk_start(x0, y0, x1, y1, -top - 1, width - 1 - lo, step_y > 0 ? -top : lo,
                            step_y > 0 ? height - 1 - lo : height - 1 + top, &w))
         return;
     uint32_t* pixels = image->pixels;

@@ -19,7 +19,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -292,10 +291,10 @@ static void xdpy_paint(bool whole)
     int32_t x = 0, y = 0, width = window_width, height = window_height;
     if (!whole) {
         const XDPY_FIT fit = xdpy_fit(last_frame->width, last_frame->height, window_width, window_height);
-        x = std::max(fit.x, 0);
-        y = std::max(fit.y, 0);
-        width = std::min(window_width, fit.x + last_frame->width * fit.scale) - x;
-        height = std::min(window_height, fit.y + last_frame->height * fit.scale) - y;
+        x = fit.x0;
+        y = fit.y0;
+        width = fit.x1 - fit.x0;
+        height = fit.y1 - fit.y0;
     }
     if (image_shared) {
         XShmPutImage(connection, window, graphics_context, window_image, x, y, x, y, width, height, True);

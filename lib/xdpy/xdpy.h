@@ -38,12 +38,13 @@ uint32_t xdpy_window(void);
 const char* xdpy_problem(void);
 
 // Where a frame lands in a window: the largest whole factor that fits (at
-// least 1) and the corner that centres it (negative when the window is
-// smaller than the frame).
+// least 1), the corner that centres it (negative when the window is smaller
+// than the frame), and the part of the window it covers, [x0, x1) x [y0, y1).
 struct XDPY_FIT {
     int32_t scale;
     int32_t x;
     int32_t y;
+    int32_t x0, y0, x1, y1;
 };
 XDPY_FIT xdpy_fit(int32_t frame_width, int32_t frame_height, int32_t window_width, int32_t window_height);
 // Writes `frame` at its fit into a window image of width x height pixels

@@ -37,7 +37,7 @@ XDPY* xdpy_current(void) { return current; }
 // The largest whole factor that fits, centred.
 XDPY_FIT xdpy_fit(int32_t frame_width, int32_t frame_height, int32_t window_width, int32_t window_height)
 {
-    XDPY_FIT fit = {1, 0, 0};
+    XDPY_FIT fit = {1, 0, 0, 0, 0, 0, 0};
     if (frame_width > 0 && frame_height > 0) {
         int32_t across = window_width / frame_width, down = window_height / frame_height;
         fit.scale = across < down ? across : down;
@@ -45,6 +45,10 @@ XDPY_FIT xdpy_fit(int32_t frame_width, int32_t frame_height, int32_t window_widt
     }
     fit.x = (window_width - frame_width * fit.scale) / 2;
     fit.y = (window_height - frame_height * fit.scale) / 2;
+    fit.x0 = std::max(fit.x, 0);
+    fit.y0 = std::max(fit.y, 0);
+    fit.x1 = std::min(window_width, fit.x + frame_width * fit.scale);
+    fit.y1 = std::min(window_height, fit.y + frame_height * fit.scale);
     return fit;
 }
 
@@ -56,9 +60,7 @@ void xdpy_scale(const IMG* frame, uint32_t* pixels, int32_t width, int32_t heigh
 {
     if (!frame || !frame->pixels || !pixels || width <= 0 || height <= 0 || stride < width) { xdpy_fail(); return; }
     const XDPY_FIT fit = xdpy_fit(frame->width, frame->height, width, height);
-    const int32_t k = fit.scale;
-    const int32_t x0 = std::max(fit.x, 0), x1 = std::min(width, fit.x + frame->width * k);
-    const int32_t y0 = std::max(fit.y, 0), y1 = std::min(height, fit.y + frame->height * k);
+    const int32_t k = fit.scale, x0 = fit.x0, x1 = fit.x1, y0 = fit.y0, y1 = fit.y1;
     if (x0 >= x1 || y0 >= y1) return;
     const size_t row_bytes = size_t(x1 - x0) * 4;
     for (int32_t y = y0; y < y1; y += k) {
