@@ -10,6 +10,10 @@
 #include <cstring>
 #include <cwchar>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 extern const MODULE_ID img_module = {"IMG", "20261215", "VORN4026", "any", "raster"};
 
 static constexpr bool img_diagnostics = false;
@@ -20,11 +24,20 @@ static void img_fail(void) { base_report(img_diagnostics, "IMG error"); }
 static void img_fail_rect(void) { base_report(false, "IMGFX error"); }
 
 // Stores one colour into a run of pixels. wchar_t is a 32-bit unit here, and
-// the C library's wmemset is the fastest 32-bit fill at hand; WebAssembly's
-// fills a word at a time, where the plain loop runs on its SIMD.
+// the C library's wmemset is the fastest 32-bit fill at hand for long runs.
+// WebAssembly's fills a word at a time: there a run of four or more is
+// stored four pixels at a time, the last four overlapping the ones before.
 static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wmemset fills 32-bit pixels");
 static void img_fill_span(uint32_t* p, size_t count, uint32_t color)
 {
+#if defined(__wasm_simd128__)
+    if (count >= 4) {
+        const v128_t four = wasm_i32x4_splat(int32_t(color));
+        for (size_t i = 0; i + 4 < count; i += 4) wasm_v128_store(p + i, four);
+        wasm_v128_store(p + count - 4, four);
+        return;
+    }
+#endif
 #if defined(__wasm__)
     for (size_t i = 0; i < count; i++) p[i] = color;
 #else
@@ -485,6 +498,14 @@ void img_draw(IMG* source, IMG* destination)
 // ---------------------------------------------------------------------------
 // Spans and lines.
 
+// Runs shorter than this are stored pixel by pixel (a call to the C library
+// costs more); in WebAssembly the span fill takes them all.
+#if defined(__wasm_simd128__)
+static constexpr int64_t span_fill_least = 0;
+#else
+static constexpr int64_t span_fill_least = 32;
+#endif
+
 // Fills columns c0 to c1 of row y, clipped; the ends may lie anywhere.
 static void span(IMG* image, int64_t y, int64_t c0, int64_t c1, uint32_t color)
 {
@@ -492,7 +513,7 @@ static void span(IMG* image, int64_t y, int64_t c0, int64_t c1, uint32_t color)
     if (c0 < 0) c0 = 0;
     if (c1 >= image->width) c1 = int64_t(image->width) - 1;
     uint32_t* p = image->pixels + y * image->width;
-    if (c1 - c0 >= 32) { img_fill_span(p + c0, size_t(c1 - c0 + 1), color); return; }
+    if (c1 - c0 >= span_fill_least) { img_fill_span(p + c0, size_t(c1 - c0 + 1), color); return; }
     for (int64_t x = c0; x <= c1; x++) p[x] = color;
 }
 

@@ -191,18 +191,41 @@ static inline uint32_t blur_window(const uint32_t* p)
 // green sum. Each sum is divided by one multiply-high; the top byte's lane is
 // multiplied by 0.
 #if defined(__wasm_simd128__)
-// The blur's division on WebAssembly: blue (bits 0-15 of even), red (bits
-// 16-31 of even) and green (bits 0-15 of odd) times the reciprocal m, each
-// kept as its top 16 bits, in place.
-static inline __m128i blur_divide_wasm(__m128i even, __m128i odd, uint32_t m)
+// floor(s / d) for d = 2R + 1 as round((s - R) / d), whose fraction lies
+// strictly between -1/2 and 1/2: one 16-bit rounding multiply by
+// q = round(32768 / d), (a q + 16384) >> 15, where that is exact for every
+// window sum s from 0 to 255 d (radii up to 5); 0 where it is not.
+static constexpr int16_t blur_q15_for(int32_t r)
 {
-    const v128_t factor = wasm_i32x4_splat(int32_t(m));
-    const v128_t low = wasm_i32x4_const_splat(0xFFFF);
-    const v128_t blue = wasm_u32x4_shr(wasm_i32x4_mul(wasm_v128_and(v128_t(even), low), factor), 16);
-    const v128_t red = wasm_v128_andnot(wasm_i32x4_mul(wasm_u32x4_shr(v128_t(even), 16), factor), low);
-    const v128_t green = wasm_v128_and(wasm_u32x4_shr(wasm_i32x4_mul(wasm_v128_and(v128_t(odd), low), factor), 8),
-                                       wasm_i32x4_const_splat(0xFF00));
-    return __m128i(wasm_v128_or(wasm_v128_or(blue, red), green));
+    const int32_t d = 2 * r + 1, q = (32768 + d / 2) / d;
+    for (int32_t s = 0; s <= 255 * d; s++)
+        if ((((s - r) * q + 16384) >> 15) != s / d) return 0;
+    return int16_t(q);
+}
+
+// The blur's division on WebAssembly, which has no 16-bit multiply-high:
+// blue (bits 0-15 of even), red (bits 16-31 of even) and green (bits 0-15 of
+// odd), each at most 15 * 255, divided in place.
+template <int R>
+static inline __m128i blur_divide_wasm(__m128i even, __m128i odd)
+{
+    constexpr int16_t q = blur_q15_for(R);
+    if constexpr (q != 0) {
+        const v128_t factor = wasm_i16x8_const_splat(q), half = wasm_i16x8_const_splat(R);
+        const v128_t blue_red = wasm_i16x8_q15mulr_sat(wasm_i16x8_sub(v128_t(even), half), factor);
+        const v128_t green = wasm_i16x8_q15mulr_sat(wasm_i16x8_sub(v128_t(odd), half), factor);
+        return __m128i(wasm_v128_or(blue_red, wasm_i32x4_shl(wasm_v128_and(green, wasm_i32x4_const_splat(0xFFFF)), 8)));
+    } else {
+        // Each sum times the reciprocal in a 32-bit lane, where the product
+        // fits, keeping the product's top 16 bits.
+        const v128_t factor = wasm_i32x4_splat(int32_t(blur_reciprocal[R]));
+        const v128_t low = wasm_i32x4_const_splat(0xFFFF);
+        const v128_t blue = wasm_u32x4_shr(wasm_i32x4_mul(wasm_v128_and(v128_t(even), low), factor), 16);
+        const v128_t red = wasm_v128_andnot(wasm_i32x4_mul(wasm_u32x4_shr(v128_t(even), 16), factor), low);
+        const v128_t green = wasm_v128_and(wasm_u32x4_shr(wasm_i32x4_mul(wasm_v128_and(v128_t(odd), low), factor), 8),
+                                           wasm_i32x4_const_splat(0xFF00));
+        return __m128i(wasm_v128_or(wasm_v128_or(blue, red), green));
+    }
 }
 #endif
 
@@ -229,10 +252,7 @@ static int32_t blur_sse2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n)
             }
             const __m128i odd = _mm_srli_epi32(_mm_sub_epi32(total, even), 8);
 #if defined(__wasm_simd128__)
-            // WebAssembly has no 16-bit multiply-high: each sum (at most
-            // 15 * 255) is multiplied in a 32-bit lane instead, where the
-            // product fits, and the same bits are kept.
-            v = blur_divide_wasm(even, odd, blur_reciprocal[R]);
+            v = blur_divide_wasm<R>(even, odd);
 #else
             v = _mm_or_si128(_mm_mulhi_epu16(even, blue_red_divide),
                              _mm_slli_epi32(_mm_mulhi_epu16(odd, green_divide), 8));
