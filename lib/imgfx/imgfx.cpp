@@ -867,17 +867,18 @@ void imgfx_dither_line(IMG* image, int32_t x0, int32_t y0, uint32_t c0, int32_t 
     dither_walk(image, x0, y0, c0, x1, y1, c1);
 }
 
-using wide = __int128;
-
-static inline wide floor_div(wide a, wide b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-static inline wide ceil_div(wide a, wide b) { return -floor_div(-a, b); }
+template <typename T>
+static inline T floor_div(T a, T b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+template <typename T>
+static inline T ceil_div(T a, T b) { return -floor_div(-a, b); }
 
 // Narrows [lo, hi) to the offsets i whose copy, the line moved by
 // (ax i + extra, ay i) with extra 0 .. twin, can reach the image. The copy's
 // bounding box must meet the image, and so must its band along the line's
 // normal n = (ddy, -ddx): every pixel of a walk lies within one major step of
 // the exact line, so n . p stays within L + 1 of n . (x0, y0).
-static void visible_offsets(const IMG* image, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+template <typename wide>
+static void visible_offsets_in(const IMG* image, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                             int64_t ax, int64_t ay, int64_t twin, int64_t* lo, int64_t* hi)
 {
     const wide width = image->width, height = image->height;
@@ -913,11 +914,11 @@ static void visible_offsets(const IMG* image, int64_t x0, int64_t y0, int64_t x1
         const wide low = bmin - base - slack - extra_hi, high = bmax - base + slack - extra_lo;
         wide a, b;
         if (shift > 0) {
-            a = ceil_div(low, shift);
-            b = floor_div(high, shift);
+            a = ceil_div<wide>(low, shift);
+            b = floor_div<wide>(high, shift);
         } else {
-            a = ceil_div(high, shift);
-            b = floor_div(low, shift);
+            a = ceil_div<wide>(high, shift);
+            b = floor_div<wide>(low, shift);
         }
         first = first > a ? first : a;
         last = last < b ? last : b;
@@ -928,6 +929,19 @@ static void visible_offsets(const IMG* image, int64_t x0, int64_t y0, int64_t x1
     }
     *lo = int64_t(first);
     *hi = int64_t(last) + 1;
+}
+
+// The products above need 128 bits only for ends far outside the image; for
+// coordinates and sizes below 2^28 every term stays below 2^61, and 64 bits
+// are much cheaper (in WebAssembly, 128-bit arithmetic is a library call).
+static void visible_offsets(const IMG* image, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                            int64_t ax, int64_t ay, int64_t twin, int64_t* lo, int64_t* hi)
+{
+    constexpr int64_t near = int64_t(1) << 28;
+    const bool small = x0 > -near && x0 < near && y0 > -near && y0 < near && x1 > -near && x1 < near &&
+                       y1 > -near && y1 < near && image->width < near && image->height < near;
+    if (small) visible_offsets_in<int64_t>(image, x0, y0, x1, y1, ax, ay, twin, lo, hi);
+    else visible_offsets_in<__int128>(image, x0, y0, x1, y1, ax, ay, twin, lo, hi);
 }
 
 // Draws a band of dithered copies of the line, about t pixels wide.
