@@ -1,5 +1,6 @@
 // PLATFORM: the real machine: the monotonic clock, usleep, sleep and system.
 #include "platform/platform.h"
+#include "platform/frame_times.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,8 +45,67 @@ int platform_run(const char* command)
     return status;
 }
 
-void platform_frame_begin(void) {}
+// ---------------------------------------------------------------------------
+// Frame times, when asked for: the file opens with the first frame; a file
+// that cannot be opened is named once and nothing is measured.
 
-void platform_frame_none(void) {}
+namespace {
+
+enum class Timing { unasked, on, off };
+Timing timing = Timing::unasked;
+FILE* times_file = nullptr;
+bool frame_armed = false;      // a frame began and its show has not come yet
+bool frame_unwritten = false;  // a frame was shown and its poll has not come yet
+int64_t frame_started = 0, show_started = 0, show_ended = 0;
+
+bool timing_on(void)
+{
+    if (timing != Timing::unasked) return timing == Timing::on;
+    timing = Timing::off;
+    const char* path = std::getenv("VORN4026_FRAME_TIMES");
+    if (!path || !*path) return false;
+    times_file = std::fopen(path, "w");
+    if (!times_file) {
+        std::fprintf(stderr, "vorn4026: cannot write the frame times to %.200s\n", path);
+        return false;
+    }
+    std::setvbuf(times_file, nullptr, _IOLBF, 0);  // whole lines, even if the demo is killed
+    timing = Timing::on;
+    return true;
+}
+
+}  // namespace
+
+void platform_frame_begin(void)
+{
+    if (!timing_on()) return;
+    frame_armed = true;
+    frame_started = platform_now_us();
+}
+
+void platform_frame_none(void) { frame_armed = false; }
+
+void frame_times_presenting(void)
+{
+    if (frame_armed) show_started = platform_now_us();
+}
+
+void frame_times_presented(void)
+{
+    if (!frame_armed) return;
+    frame_armed = false;
+    show_ended = platform_now_us();
+    frame_unwritten = true;
+}
+
+void frame_times_polled(void)
+{
+    if (!frame_unwritten) return;
+    frame_unwritten = false;
+    const int64_t now = platform_now_us();
+    std::fprintf(times_file, "%lld %lld %lld %lld\n", static_cast<long long>(frame_started),
+                 static_cast<long long>(show_started - frame_started), static_cast<long long>(show_ended - show_started),
+                 static_cast<long long>(now - frame_started));
+}
 
 void platform_drew_ellipses(int32_t) {}

@@ -14,6 +14,7 @@
 
 #include "base/base.h"
 #include "img/img.h"
+#include "platform/frame_times.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -315,8 +316,10 @@ void xdpy_show(XDPY* display, IMG* frame)
     if (last_frame->width != frame->width || last_frame->height != frame->height)
         img_resize(last_frame, frame->width, frame->height);
     if (!last_frame->pixels) { xdpy_fail(); return; }
+    frame_times_presenting();
     img_copy(frame, last_frame);
     xdpy_paint(false);
+    frame_times_presented();
 }
 
 bool xdpy_handle_event(XEvent* event)

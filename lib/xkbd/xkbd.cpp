@@ -7,6 +7,7 @@
 #include "xkbd/xkbd.h"
 
 #include "base/base.h"
+#include "platform/frame_times.h"
 #include "xdpy/xdpy.h"
 #include "xdpy/xdpy_xlib.h"
 
@@ -65,6 +66,7 @@ static void xkbd_drain(Display* connection, Window window)
 // Hands over at most one waiting key press; never blocks.
 void xkbd_poll(XKBD* handle)
 {
+    frame_times_polled();
     if (!handle || !handle->text) { xkbd_fail(); return; }
     Display* connection = xdpy_connection();
     Window window = xdpy_window();

@@ -1,0 +1,42 @@
+# Frame times for measuring: with VORN4026_FRAME_TIMES naming a file, the
+# demo under X writes one line per frame (start, start to show, show, start
+# to key poll, in microseconds), 50 lines a second; a file it cannot write
+# is named in one line and the demo runs on.
+source "$(dirname "$0")/xvfb.sh"
+demo="$VORN_BIN/vorn4026"
+work=$(mktemp -d)
+trap 'cleanup; rm -rf "$work"' EXIT
+xvfb_start 24
+
+VORN4026_AUDIO=none VORN4026_FRAME_TIMES="$work/times.txt" "$demo" >/dev/null 2>&1 &
+demo_pid=$!
+xvfb_pids+=("$demo_pid")
+demo_await_window
+sleep 4
+kill "$demo_pid"
+# Whole lines only, each with four whole numbers: the show and the work
+# before it lie within the span to the poll, which is short of a frame.
+verdict=$(awk '
+  $0 !~ /^[0-9]+ [0-9]+ [0-9]+ [0-9]+$/ { print "line " NR " is \"" $0 "\""; bad = 1; exit }
+  $2 + $3 > $4 || $4 >= 20000 { print "line " NR " does not add up: " $0; bad = 1; exit }
+  END { if (!bad) print "ok " NR }' "$work/times.txt")
+# Frames start 20 ms apart (the first few settle in).
+median=$(awk 'NR > 5 { print $1 - last } { last = $1 }' "$work/times.txt" | sort -n |
+  awk '{ gap[NR] = $1 } END { print gap[int((NR + 1) / 2)] + 0 }')
+lines=${verdict#ok }
+[[ "$verdict" == ok* ]] || fail "the frame times: $verdict"
+[ "$lines" -ge 100 ] || fail "only $lines frame times in 4 s"
+[ "$median" -ge 19000 ] && [ "$median" -le 21000 ] || fail "frames start $median us apart, not 20000"
+pass "the frame times: $lines lines, one per frame, $median us apart"
+
+# A file that cannot be written is named, and the demo runs on.
+VORN4026_AUDIO=none VORN4026_FRAME_TIMES="$work/no/such/dir/times.txt" "$demo" >/dev/null 2>"$work/err" &
+demo_pid=$!
+xvfb_pids+=("$demo_pid")
+demo_await_window
+sleep 2
+kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended when the frame times could not be written"
+kill "$demo_pid"
+grep -qxF "vorn4026: cannot write the frame times to $work/no/such/dir/times.txt" "$work/err" ||
+  fail "an unwritable frame times file was reported as: $(cat "$work/err")"
+pass "an unwritable frame times file is named and the demo runs on"
