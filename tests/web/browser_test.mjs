@@ -6,12 +6,13 @@
 // do nothing, a hidden tab resumes calmly, and ESC ends the demo with a way
 // to start again.
 //
-//   node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed]
+//   node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed | --speed-only]
 //
 // WEB_DIR holds vorn4026.html, .js and .wasm; SHOT_TOOL is the xt_shot
 // program that judges pictures by their pixel statistics; OUT_DIR receives
 // a screenshot of the page (page.png) and a failing picture. With --speed
-// it also measures the drawing time of every entry of the cycle.
+// it also measures the drawing time of every entry of the cycle (speed.mjs);
+// with --speed-only it measures that alone, from a fresh start.
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -19,11 +20,13 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { measureEntries, printSpeed } from './speed.mjs';
 
 const [webDir, shotTool, outDir] = process.argv.slice(2);
-const speed = process.argv.includes('--speed');
+const speedOnly = process.argv.includes('--speed-only');
+const speed = speedOnly || process.argv.includes('--speed');
 if (!webDir || !shotTool || !outDir) {
-  console.error('usage: node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed]');
+  console.error('usage: node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed | --speed-only]');
   process.exit(2);
 }
 const goldenDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'golden');
@@ -133,7 +136,31 @@ async function openPage(prepare = null) {
 
 const framesNow = (page) => page.evaluate(() => window.vorn.frames);
 
-try {
+// The page as a build for the speed figures: its own clock's times per frame.
+function pageBuild(page) {
+  const judges = { 'letter rows': isRows, 'wave mesh': isMesh, transition: isTransition };
+  return {
+    press: (key) => page.keyboard.press(key),
+    count: () => framesNow(page),
+    // The page keeps its latest times only: the first it holds is frame `frames - times.length`.
+    frames: (from, to) => page.evaluate((from, to) => {
+      const { frames, times } = window.vorn;
+      return times.slice(from - (frames - times.length), to - (frames - times.length)).map(([, upload, whole]) => [whole - upload, upload]);
+    }, from, to),
+    looks: async (entry) => (judges[entry] && !judges[entry](await stats(page)) ? 'not recognised on the canvas' : ''),
+  };
+}
+
+// Only the speed figures, from a fresh start.
+async function timeOnly() {
+  const { page } = await openPage();
+  await page.click('#message');
+  await await_(page, 'the letter rows, for the timing', 20, isRows);
+  printSpeed(await measureEntries(pageBuild(page)));
+}
+
+// Every check, then the speed figures when asked for.
+async function checkAll() {
   const { page, errors } = await openPage();
   const prompt = await page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
   check(prompt === 'click or press a key to start', 'the page asks for the start gesture', `it says "${prompt}"`);
@@ -298,33 +325,13 @@ try {
   }
 
   if (speed) {
-    // Drawing and finishing per entry of the demo started again, muted so
-    // that no music is mixed in: from the frame's start to the end of its
-    // work, less the upload into the canvas (which the native figures do not
-    // have). SPACE moves through the entries.
-    const entries = ['letter rows', 'transition', 'wave mesh', 'transition', 'letter pictures', 'transition',
-                     'ellipses', 'transition', 'stars', 'transition', 'filled ellipses', 'transition'];
     await await_(page, 'the letter rows again, for the timing', 20, isRows);
-    await page.keyboard.press('o');
-    for (const entry of entries) {
-      await sleep(300);
-      await page.evaluate(() => { window.vorn.times = []; });
-      // Transitions end by themselves: a short look keeps SPACE from skipping
-      // a part. A part is timed for 8 s, about 400 frames, within the shortest
-      // part (the wave mesh, 501 frames).
-      await sleep(entry === 'transition' ? 1000 : 8000);
-      const judge = { 'letter rows': isRows, 'wave mesh': isMesh, transition: isTransition }[entry];
-      if (judge && !judge(await stats(page))) console.log(`SPEED: (${entry} not recognised on the canvas)`);
-      const times = await page.evaluate(() => window.vorn.times);
-      const work = times.map(([, upload, whole]) => whole - upload).sort((a, b) => a - b);
-      const upload = times.reduce((sum, [, u]) => sum + u, 0) / Math.max(1, times.length);
-      const mean = work.reduce((a, b) => a + b, 0) / Math.max(1, work.length);
-      const p99 = work[Math.min(work.length - 1, Math.floor(work.length * 0.99))] || 0;
-      console.log(`SPEED: ${entry.padEnd(16)} frames ${String(work.length).padStart(4)}  drawing and finishing mean ` +
-                  `${(1000 * mean).toFixed(0)} us  p99 ${(1000 * p99).toFixed(0)} us  (upload mean ${(1000 * upload).toFixed(0)} us)`);
-      await page.keyboard.press('Space');
-    }
+    printSpeed(await measureEntries(pageBuild(page)));
   }
+}
+
+try {
+  await (speedOnly ? timeOnly() : checkAll());
 } catch (error) {
   fail(`the browser test stopped: ${error.stack || error}`);
 } finally {
