@@ -800,29 +800,23 @@ static void ellipse_points(IMG* image, int64_t cx, int64_t cy, int64_t rx, int64
                 }
             }
         }
-        if (v >= 0) {  // down
-            if (filled) {
-                span(image, cy + y, cx - x, cx + x, color);
-                span(image, cy - y, cx - x, cx + x, color);
-            }
-            v += 2 * a * (3 - 2 * y);
-            hz += a * (4 - 4 * y);
-            y--;
-            if (inside) { top += w; bottom -= w; }
-        } else if (hz < 0) {  // right
-            v += b * (4 * x + 4);
-            hz += 2 * b * (2 * x + 3);
-            x++;
-        } else {  // diagonal
-            if (filled) {
-                span(image, cy + y, cx - x, cx + x, color);
-                span(image, cy - y, cx - x, cx + x, color);
-            }
-            v += b * (4 * x + 4) + 2 * a * (3 - 2 * y);
-            hz += 2 * b * (2 * x + 3) + a * (4 - 4 * y);
-            x++;
-            y--;
-            if (inside) { top += w; bottom -= w; }
+        // Down when v >= 0, right when v < 0 and hz < 0, else diagonally:
+        // the row changes unless the step is right, the column unless it is
+        // down. Both terms are taken from the point left, and chosen
+        // without branches, which the walk's turns would keep mispredicting.
+        const bool row_step = v >= 0 || hz >= 0, column_step = v < 0;
+        if (filled && row_step) {
+            span(image, cy + y, cx - x, cx + x, color);
+            span(image, cy - y, cx - x, cx + x, color);
+        }
+        const int64_t row_mask = -int64_t(row_step), column_mask = -int64_t(column_step);
+        v += (b * (4 * x + 4) & column_mask) + (2 * a * (3 - 2 * y) & row_mask);
+        hz += (2 * b * (2 * x + 3) & column_mask) + (a * (4 - 4 * y) & row_mask);
+        x += column_step;
+        y -= row_step;
+        if (inside) {
+            top += w & row_mask;
+            bottom -= w & row_mask;
         }
     }
     // Row 0 runs right to rx.
