@@ -4,7 +4,8 @@
 # work from its start to its key poll less the show, muted, for every entry
 # of the cycle. Each round runs the native demo under Xvfb and then the page
 # in headless chromium, one after the other; the table gives, per entry,
-# the median over the rounds of each side's mean, and their ratio.
+# the median over the rounds of each side's mean, their ratio, and the
+# lowest and highest ratio of a single round.
 #   bench/web_speed.sh [ROUNDS]     (default 3; a round takes two minutes)
 # Builds what it needs: the native Release build in build/test and the web
 # build (scripts/web_build.sh).
@@ -44,11 +45,13 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const n = s.le
 const runs = { native: [], page: [] };
 for (let r = 1; r <= rounds; r++) for (const side of ['native', 'page']) runs[side].push(read(`${work}/${side}.${r}`));
 console.log(`\nmedian over ${rounds} round(s) of each entry's mean, microseconds per frame (p99 in brackets)`);
-console.log(`${'entry'.padEnd(18)}${'native'.padStart(14)}${'page'.padStart(14)}   page / native`);
+console.log(`${'entry'.padEnd(18)}${'native'.padStart(14)}${'page'.padStart(14)}   page / native   (rounds)`);
 runs.native[0].forEach(({ entry }, i) => {
   const side = (s, key) => median(runs[s].map((run) => run[i][key]));
   const n = side('native', 'mean'), p = side('page', 'mean');
   const cell = (s) => `${side(s, 'mean').toFixed(0)} (${side(s, 'p99').toFixed(0)})`;
-  console.log(`${entry.padEnd(18)}${cell('native').padStart(14)}${cell('page').padStart(14)}   ${(p / n).toFixed(2)}`);
+  const each = runs.page.map((run, r) => run[i].mean / runs.native[r][i].mean);
+  const spread = `${Math.min(...each).toFixed(2)} to ${Math.max(...each).toFixed(2)}`;
+  console.log(`${entry.padEnd(18)}${cell('native').padStart(14)}${cell('page').padStart(14)}   ${(p / n).toFixed(2)}            (${spread})`);
 });
 EOF
