@@ -102,7 +102,9 @@ static WideVectors wide_vectors(void)
 // reach at most 8, reading a copy of the row with 8 black columns either side
 // (rows over 1024 columns go in pieces). The whole copy is written before the
 // kernel reads it: wide loads right after narrower stores to the same place
-// would stall.
+// would stall. Reading the row in place instead is slower, not faster: its
+// loads then meet the stores into the other frame, whose addresses match in
+// their low bits.
 template <int32_t Reach, class Span>
 static void row_through(const uint32_t* row, int32_t width, uint32_t* out, int32_t out_width, const Span& span)
 {
