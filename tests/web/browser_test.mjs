@@ -24,7 +24,7 @@ import { measureEntries, printSpeed } from './speed.mjs';
 
 const [webDir, shotTool, outDir] = process.argv.slice(2);
 const speedOnly = process.argv.includes('--speed-only');
-const speed = speedOnly || process.argv.includes('--speed');
+const speed = process.argv.includes('--speed');
 if (!webDir || !shotTool || !outDir) {
   console.error('usage: node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed | --speed-only]');
   process.exit(2);

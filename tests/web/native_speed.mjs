@@ -20,23 +20,23 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-speed-'));
 const timesFile = path.join(work, 'frames.txt');
 
-// Each line: start, start to show, show, start to poll (microseconds).
-const lines = () => (fs.existsSync(timesFile) ? fs.readFileSync(timesFile, 'utf8').split('\n').filter(Boolean) : []);
-// Lines so far, counted as the file grows.
-let counted = 0, countedBytes = 0;
-function lineCount() {
-  if (!fs.existsSync(timesFile)) return 0;
+// The file's whole lines so far, read as it grows. Each: start, start to
+// show, show, start to poll (microseconds).
+const lines = [];
+let readBytes = 0;
+function readLines() {
+  if (!fs.existsSync(timesFile)) return lines;
   const fd = fs.openSync(timesFile, 'r');
   const chunk = Buffer.alloc(65536);
-  for (let n; (n = fs.readSync(fd, chunk, 0, chunk.length, countedBytes)) > 0;) {
-    // Only whole lines count: stop after the last line end read.
+  for (let n; (n = fs.readSync(fd, chunk, 0, chunk.length, readBytes)) > 0;) {
+    // A line still being written waits for the next read.
     const end = chunk.lastIndexOf(10, n - 1);
     if (end < 0) break;
-    for (let i = 0; i <= end; i++) if (chunk[i] === 10) counted++;
-    countedBytes += end + 1;
+    lines.push(...chunk.toString('utf8', 0, end).split('\n'));
+    readBytes += end + 1;
   }
   fs.closeSync(fd);
-  return counted;
+  return lines;
 }
 
 const demo = spawn(demoPath, [], {
@@ -47,14 +47,14 @@ let status = 0;
 try {
   // The frame loop starts with the letter rows, after the start-up picture.
   const end = Date.now() + 20000;
-  while (lineCount() < 10 && Date.now() < end) await sleep(100);
-  if (lineCount() < 10) throw new Error('the demo drew no frames within 20 s');
+  while (readLines().length < 10 && Date.now() < end) await sleep(100);
+  if (lines.length < 10) throw new Error('the demo drew no frames within 20 s');
   const window = execFileSync('xdotool', ['search', '--name', '^VORN4026$']).toString().trim().split('\n').pop();
   const keys = { Space: 'space' };
   const build = {
     press: async (key) => { execFileSync('xdotool', ['key', '--window', window, keys[key] || key], { stdio: 'ignore' }); },
-    count: async () => lineCount(),
-    frames: async (from, to) => lines().slice(from, to).map((line) => {
+    count: async () => readLines().length,
+    frames: async (from, to) => readLines().slice(from, to).map((line) => {
       const [, , show, whole] = line.split(' ').map(Number);
       return [(whole - show) / 1000, show / 1000];
     }),
