@@ -25,12 +25,15 @@
 
 static uint32_t be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 
+// The window's size; 0 x 0 until the window manager has mapped it, since an
+// unmapped window cannot be read back.
 static void window_size(int* width, int* height)
 {
     XWindowAttributes attributes;
     XGetWindowAttributes(xdpy_connection(), xdpy_window(), &attributes);
-    *width = attributes.width;
-    *height = attributes.height;
+    const bool viewable = attributes.map_state == IsViewable;
+    *width = viewable ? attributes.width : 0;
+    *height = viewable ? attributes.height : 0;
 }
 
 static std::string with_window(std::string command)
@@ -60,8 +63,9 @@ int main(int argc, char** argv)
     img_resize(frame, 256, 256);
     for (int32_t y = 0; y < 256; y++)
         for (int32_t x = 0; x < 256; x++) img_put_pixel(frame, x, y, uint32_t(x << 16 | y << 8 | ((x ^ y) & 0xFF)));
-    // Show the frame (taking the window's events) until the size has held
-    // for half a second, running the command once the window is up.
+    // Show the frame (taking the window's events) until the window is mapped
+    // and its size has held for half a second, running the command once the
+    // window is up.
     int width = 0, height = 0, steady = 0;
     for (int pass = 0; pass < 400 && steady < 25; pass++) {
         xdpy_show(display, frame);
@@ -73,7 +77,7 @@ int main(int argc, char** argv)
         }
         int w, h;
         window_size(&w, &h);
-        steady = pass > 15 && w == width && h == height ? steady + 1 : 0;
+        steady = pass > 15 && w && w == width && h == height ? steady + 1 : 0;
         width = w, height = h;
     }
     int k = std::max(1, std::min(width / 256, height / 256));

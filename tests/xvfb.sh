@@ -36,17 +36,41 @@ xvfb_start() {
 }
 
 # Starts the openbox window manager on the current display and waits until
-# it answers as an EWMH window manager.
+# it manages windows. Openbox names itself before it is done starting, and a
+# window mapped in that moment is never shown; so a probe window is mapped
+# until one is shown. On a loaded machine openbox now and then gives up on a
+# display that has only just started; it is started again, up to three times.
 wm_start() {
-  local log
+  local log pid
   log=$(mktemp)
-  openbox --sm-disable >"$log" 2>&1 &
-  xvfb_pids+=("$!")
-  for _ in $(seq 1 200); do
-    wmctrl -m >/dev/null 2>&1 && { rm -f "$log"; return 0; }
-    sleep 0.1
+  for _ in 1 2 3; do
+    openbox --sm-disable >"$log" 2>&1 &
+    pid=$!
+    xvfb_pids+=("$pid")
+    for _ in $(seq 1 200); do
+      wmctrl -m >/dev/null 2>&1 && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && break
   done
-  fail "openbox did not start within 20 s: $(head -c 500 "$log")"
+  wmctrl -m >/dev/null 2>&1 || fail "openbox did not start within 20 s: $(head -c 500 "$log")"
+  rm -f "$log"
+  wm_await_managing
+}
+
+# Maps a probe window (xlogo) until the window manager shows one, 20 s at most.
+wm_await_managing() {
+  local probe shown try
+  for try in $(seq 1 10); do
+    xlogo -title "wm-probe-$try" -geometry 16x16+0+0 >/dev/null 2>&1 &
+    probe=$!
+    shown=$(timeout 2 xdotool search --sync --onlyvisible --name "^wm-probe-$try\$" 2>/dev/null)
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+    [ -n "$shown" ] && return 0
+  done
+  fail "openbox did not show a window within 20 s"
 }
 
 # Waits up to $2 seconds (default 5) for process $1 to end; sets `status`
