@@ -160,9 +160,10 @@ pass "three floods drained: the demo grew by $grown kB; q exits 0"
 # A window destroyed by another program ends the demo: one line, status 1.
 demo_start demo.err
 sleep 2
-xdotool windowclose "$demo_window" 2>/dev/null
+kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended before its window was destroyed: $(cat demo.err)"
+xdotool windowclose "$demo_window" 2>/dev/null || fail "xdotool could not destroy window $demo_window"
 wait_exit "$demo_pid" 2
-[ "$status" = 1 ] || fail "a destroyed window gave status $status"
+[ "$status" = 1 ] || fail "a destroyed window gave status $status; the demo printed: $(cat demo.err)"
 [ "$(wc -l <demo.err)" = 1 ] || fail "a destroyed window printed: $(cat demo.err)"
 pass "destroyed window: $(cat demo.err)"
 
