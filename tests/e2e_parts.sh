@@ -39,8 +39,9 @@ await() {
 }
 
 # What each part looks like.
-# The letter rows: thin coloured letters on white, or trails on black.
-is_rows() { holds "$1" "(light >= 0.6 || dark >= 0.6) && colours >= 10 && solid < 0.015 && rough < 20 && heq >= 0.8"; }
+# The letter rows: thin coloured letters on white or black, or, in a run
+# that fades, their dense trails on black.
+is_rows() { holds "$1" "(((light >= 0.6 || dark >= 0.6) && heq >= 0.8) || (dark >= 0.5 && colours >= 40)) && colours >= 10 && solid < 0.015 && rough < 20"; }
 # A transition: flat regions of paint or tiles spreading over the canvas.
 is_transition() { holds "$1" "solid >= 0.02 && rough < 25 && heq >= 0.7 && veq >= 0.75"; }
 # The wave mesh: a sharp net of lines in every hue over black.
@@ -58,12 +59,14 @@ is_ellipses() {
     holds "$1" "white >= 0.2" 128 32 112 16
 }
 ellipses_text_hidden() { holds "$1" "top == white && white >= 0.25 && rough >= 15" && holds "$1" "white >= 0.2" 0 32 128 16; }
-# The filled-ellipse benchmark early in its run, before the ellipses, one
-# more every frame, cover the white: solid ellipses under "FILLED ELLIPSES"
-# (15 letters).
-is_filled() { text_box "$1" 0 32 240 16 && holds "$1" "white >= 0.15 && heq >= 0.8 && hues >= 3"; }
-# The stars: blurred outlines spread evenly around the middle.
-is_stars() { holds "$1" "balance >= 0.75 && colours >= 150 && heq < 0.75"; }
+# The filled-ellipse benchmark: solid ellipses of many hues under "FILLED
+# ELLIPSES" (15 letters). The white is gone within a second, one more
+# ellipse every frame, so it is not asked for.
+is_filled() { text_box "$1" 0 32 240 16 && holds "$1" "heq >= 0.8 && hues >= 3"; }
+# The stars: blurred outlines turned about the middle, so every ring around
+# it is filled alike all the way round, whatever their size, colours or
+# background; the ellipses are sharp and the transitions fill rings unevenly.
+is_stars() { holds "$1" "rings >= 0.5 && rough < 40 && colours >= 100"; }
 
 # What the keys do.
 rows_trails() { holds "$1" "dark >= 0.5 && colours >= 40 && solid < 0.015"; }

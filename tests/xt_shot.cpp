@@ -17,12 +17,16 @@
 //   veq      share of pixels equal to the one below
 //   rough    mean largest channel step between right neighbours, 0 to 255
 //   luma     mean of the three channels, 0 to 255
-//   octants  eighths around the rectangle's middle each holding >= 4% of the
-//            pixels that differ from the most common colour
-//   balance  the emptiest of those eighths over the fullest, 0 to 1
+//   rings    how evenly the pixels that differ from the most common colour
+//            lie around the rectangle's middle: ring by ring (8 pixels wide),
+//            the emptiest eighth of the ring over its fullest, averaged over
+//            the rings such pixels cover by >= 5%, weighted by those pixels;
+//            near 1 for a picture turned about the middle, low for lines or
+//            shapes placed anywhere
 //
 // Exit status 0, or 2 when the file cannot be read as a 24- or 32-bit dump.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -149,23 +153,35 @@ int main(int argc, char** argv)
         }
     const double hpairs = double(w - 1) * hgt, vpairs = double(w) * (hgt - 1);
 
-    // Where the pixels that are not the most common colour lie around the middle.
-    double eighths[8] = {}, others = 0;
+    // A shape turned about the middle fills every eighth of each ring it
+    // crosses alike, while an off-centre shape crosses a ring in a few
+    // eighths only.
+    const int ring_count = std::min(w, hgt) / 16;
+    std::vector<std::array<double, 8>> ring_eighths(size_t(std::max(ring_count, 0)), std::array<double, 8>{});
+    std::vector<double> ring_area(size_t(std::max(ring_count, 0)), 0.0);
     for (int32_t y = 0; y < hgt; y++)
         for (int32_t x = 0; x < w; x++) {
+            const double dx = x - (w - 1) / 2.0, dy = y - (hgt - 1) / 2.0;
+            const int ring = int(std::sqrt(dx * dx + dy * dy) / 8);
+            if (ring >= ring_count) continue;
+            ring_area[size_t(ring)]++;
             if (px[size_t(y) * w + x] == most) continue;
-            const double a = std::atan2(y - (hgt - 1) / 2.0, x - (w - 1) / 2.0);
-            eighths[std::min(7, int((a + M_PI) / (M_PI / 4)))]++;
-            others++;
+            ring_eighths[size_t(ring)][size_t(std::min(7, int((std::atan2(dy, dx) + M_PI) / (M_PI / 4))))]++;
         }
-    int octants = 0;
-    for (double e : eighths) octants += others > 0 && e >= 0.04 * others;
-    const double fullest = *std::max_element(eighths, eighths + 8), emptiest = *std::min_element(eighths, eighths + 8);
+    double rings = 0, ring_weight = 0;
+    for (int ring = 0; ring < ring_count; ring++) {
+        const auto& e = ring_eighths[size_t(ring)];
+        double sum = 0;
+        for (double v : e) sum += v;
+        if (sum < 0.05 * ring_area[size_t(ring)]) continue;
+        rings += sum * *std::min_element(e.begin(), e.end()) / *std::max_element(e.begin(), e.end());
+        ring_weight += sum;
+    }
 
     std::printf("n=%.0f white=%.4f black=%.4f light=%.4f dark=%.4f top=%.4f top4=%.4f paint=%.4f colours=%zu hues=%d "
-                "solid=%.4f heq=%.4f veq=%.4f rough=%.2f luma=%.1f octants=%d balance=%.3f\n",
+                "solid=%.4f heq=%.4f veq=%.4f rough=%.2f luma=%.1f rings=%.3f\n",
                 n, white / n, black / n, light / n, dark / n, ranked[0] / n, top4 / n, paint / n, counts.size(), hues,
                 solid / n, hpairs > 0 ? heq / hpairs : 0.0, vpairs > 0 ? veq / vpairs : 0.0, hpairs > 0 ? rough / hpairs : 0.0,
-                luma / n, octants, fullest > 0 ? emptiest / fullest : 0.0);
+                luma / n, ring_weight > 0 ? rings / ring_weight : 0.0);
     return 0;
 }
