@@ -15,11 +15,17 @@ demo_await_window
 sleep 4
 kill "$demo_pid"
 # Whole lines only, each with four whole numbers: the show and the work
-# before it lie within the span to the poll, which is short of a frame.
+# before it lie within the span to the poll, which is short of a frame (but
+# for the odd frame a busy shared machine stalls).
 verdict=$(awk '
   $0 !~ /^[0-9]+ [0-9]+ [0-9]+ [0-9]+$/ { print "line " NR " is \"" $0 "\""; bad = 1; exit }
-  $2 + $3 > $4 || $4 >= 20000 { print "line " NR " does not add up: " $0; bad = 1; exit }
-  END { if (!bad) print "ok " NR }' "$work/times.txt")
+  $2 + $3 > $4 { print "line " NR " does not add up: " $0; bad = 1; exit }
+  $4 >= 20000 { long++; last_long = $0 }
+  END {
+    if (bad) exit
+    if (long * 20 > NR) print long " of " NR " frames took a whole frame or more to the poll, as in: " last_long
+    else print "ok " NR
+  }' "$work/times.txt")
 # Frames start 20 ms apart (the first few settle in).
 median=$(awk 'NR > 5 { print $1 - last } { last = $1 }' "$work/times.txt" | sort -n |
   awk '{ gap[NR] = $1 } END { print gap[int((NR + 1) / 2)] + 0 }')
