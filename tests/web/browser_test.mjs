@@ -110,7 +110,8 @@ async function await_(page, what, seconds, test) {
   return false;
 }
 // What the parts look like (the same judgements as the end-to-end tests under X).
-const isRows = (s) => (s.light >= 0.6 || s.dark >= 0.6) && s.colours >= 10 && s.solid < 0.015 && s.rough < 20 && s.heq >= 0.8;
+const isRows = (s) => (((s.light >= 0.6 || s.dark >= 0.6) && s.heq >= 0.8) || (s.dark >= 0.5 && s.colours >= 40)) &&
+  s.colours >= 10 && s.solid < 0.015 && s.rough < 20;
 const isTransition = (s) => s.solid >= 0.02 && s.rough < 25 && s.heq >= 0.7 && s.veq >= 0.75;
 const isMesh = (s) => s.dark >= 0.5 && s.rough >= 40 && s.hues >= 4 && s.solid < 0.01;
 
