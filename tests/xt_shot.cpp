@@ -156,24 +156,24 @@ int main(int argc, char** argv)
     // A shape turned about the middle fills every eighth of each ring it
     // crosses alike, while an off-centre shape crosses a ring in a few
     // eighths only.
-    const int ring_count = std::min(w, hgt) / 16;
-    std::vector<std::array<double, 8>> ring_eighths(size_t(std::max(ring_count, 0)), std::array<double, 8>{});
-    std::vector<double> ring_area(size_t(std::max(ring_count, 0)), 0.0);
+    const size_t ring_count = size_t(std::min(w, hgt) / 16);
+    std::vector<std::array<double, 8>> ring_eighths(ring_count);
+    std::vector<double> ring_area(ring_count);
     for (int32_t y = 0; y < hgt; y++)
         for (int32_t x = 0; x < w; x++) {
             const double dx = x - (w - 1) / 2.0, dy = y - (hgt - 1) / 2.0;
-            const int ring = int(std::sqrt(dx * dx + dy * dy) / 8);
+            const size_t ring = size_t(std::sqrt(dx * dx + dy * dy) / 8);
             if (ring >= ring_count) continue;
-            ring_area[size_t(ring)]++;
+            ring_area[ring]++;
             if (px[size_t(y) * w + x] == most) continue;
-            ring_eighths[size_t(ring)][size_t(std::min(7, int((std::atan2(dy, dx) + M_PI) / (M_PI / 4))))]++;
+            ring_eighths[ring][size_t(std::min(7, int((std::atan2(dy, dx) + M_PI) / (M_PI / 4))))]++;
         }
     double rings = 0, ring_weight = 0;
-    for (int ring = 0; ring < ring_count; ring++) {
-        const auto& e = ring_eighths[size_t(ring)];
+    for (size_t ring = 0; ring < ring_count; ring++) {
+        const auto& e = ring_eighths[ring];
         double sum = 0;
         for (double v : e) sum += v;
-        if (sum < 0.05 * ring_area[size_t(ring)]) continue;
+        if (sum < 0.05 * ring_area[ring]) continue;
         rings += sum * *std::min_element(e.begin(), e.end()) / *std::max_element(e.begin(), e.end());
         ring_weight += sum;
     }
