@@ -11,6 +11,7 @@
 #include "base/base.h"
 #include "img/img.h"
 #include "platform/headless.h"
+#include "png/png.h"
 
 #include <png.h>
 
@@ -78,34 +79,6 @@ std::string golden_path(int64_t frame)
     return std::string(VORN_SOURCE_DIR) + name;
 }
 
-bool write_png(const std::string& path, const std::vector<uint32_t>& pixels)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(size_t(screen_width) * 3);
-    for (int32_t y = 0; y < screen_height; y++) {
-        for (int32_t x = 0; x < screen_width; x++) {
-            uint32_t p = pixels[size_t(y) * screen_width + x];
-            row[x * 3] = uint8_t(p >> 16), row[x * 3 + 1] = uint8_t(p >> 8), row[x * 3 + 2] = uint8_t(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 // Reads a golden picture as 0x00RRGGBB pixels; empty when it cannot.
 std::vector<uint32_t> read_png(const std::string& path)
 {
@@ -138,7 +111,7 @@ TEST(Golden, FirstCycleKeepsItsPictures)
         const std::vector<uint32_t>& got = captured[g.frame];
         const uint64_t hash = frame_hash(got);
         if (update) {
-            ASSERT_TRUE(write_png(golden_path(g.frame), got)) << golden_path(g.frame);
+            ASSERT_GE(png_write(golden_path(g.frame).c_str(), got.data(), screen_width, screen_height, screen_width, 1), 0) << golden_path(g.frame);
             std::printf("    {%lld, \"%s\", 0x%016llxull},\n", static_cast<long long>(g.frame), g.shows,
                         static_cast<unsigned long long>(hash));
             continue;

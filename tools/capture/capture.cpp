@@ -18,14 +18,9 @@
 #include "base/base.h"
 #include "img/img.h"
 #include "platform/headless.h"
+#include "png/png.h"
 #include "xdpy/xdpy.h"
 
-#ifndef VORN_CAPTURE_PNG
-#define VORN_CAPTURE_PNG 0
-#endif
-#if VORN_CAPTURE_PNG
-#include <png.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -191,101 +186,14 @@ void scale_frame(const IMG* frame)
     xdpy_scale(frame, scaled.data(), w, h, w);
 }
 
-#if VORN_CAPTURE_PNG
 // Writes the scaled frame as an RGB PNG; its size goes to png_bytes.
 bool write_png(const std::string& path, int32_t width, int32_t height)
 {
-    FILE* file = std::fopen(path.c_str(), "wbe");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<uint8_t> row(size_t(width) * 3);
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png))) ok = false;
-    else if (ok) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int32_t y = 0; y < height; y++) {
-            const uint32_t* src = scaled.data() + size_t(y) * width;
-            for (int32_t x = 0; x < width; x++) {
-                row[x * 3] = uint8_t(src[x] >> 16), row[x * 3 + 1] = uint8_t(src[x] >> 8), row[x * 3 + 2] = uint8_t(src[x]);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    if (std::fflush(file) != 0) ok = false;
-    const long size = std::ftell(file);
-    if (std::fclose(file) != 0) ok = false;
-    if (ok) png_bytes += size;
-    return ok;
+    const int64_t size = png_write(path.c_str(), scaled.data(), width, height, width, 1);
+    if (size < 0) return false;
+    png_bytes += size;
+    return true;
 }
-
-#else
-// Without libpng (a WebAssembly build) the pictures are stored uncompressed:
-// larger files with the same pixels.
-void put_be32(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v); }
-
-uint32_t png_crc(const uint8_t* data, size_t size, uint32_t crc = 0xFFFFFFFFu)
-{
-    for (size_t i = 0; i < size; i++) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; k++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return crc;
-}
-
-bool png_chunk(FILE* file, const char* type, const std::vector<uint8_t>& body)
-{
-    std::vector<uint8_t> chunk(8 + body.size() + 4);
-    put_be32(chunk.data(), uint32_t(body.size()));
-    std::memcpy(chunk.data() + 4, type, 4);
-    if (!body.empty()) std::memcpy(chunk.data() + 8, body.data(), body.size());
-    put_be32(chunk.data() + 8 + body.size(), ~png_crc(chunk.data() + 4, 4 + body.size()));
-    return std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
-}
-
-bool write_png(const std::string& path, int32_t width, int32_t height)
-{
-    // Rows of filter 0 and R, G, B, in zlib stored blocks of at most 65535 bytes.
-    std::vector<uint8_t> raw;
-    raw.reserve(size_t(height) * (1 + size_t(width) * 3));
-    for (int32_t y = 0; y < height; y++) {
-        raw.push_back(0);
-        const uint32_t* src = scaled.data() + size_t(y) * width;
-        for (int32_t x = 0; x < width; x++) {
-            raw.push_back(uint8_t(src[x] >> 16)), raw.push_back(uint8_t(src[x] >> 8)), raw.push_back(uint8_t(src[x]));
-        }
-    }
-    std::vector<uint8_t> z = {0x78, 0x01};
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
-    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        const size_t n = std::min<size_t>(65535, raw.size() - at);
-        const bool last = at + n >= raw.size();
-        z.insert(z.end(), {uint8_t(last), uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
-        z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
-        if (last) break;
-    }
-    z.resize(z.size() + 4);
-    put_be32(z.data() + z.size() - 4, (b << 16) | a);
-    std::vector<uint8_t> header(13);
-    put_be32(header.data(), uint32_t(width));
-    put_be32(header.data() + 4, uint32_t(height));
-    header[8] = 8, header[9] = 2;  // 8 bits, RGB
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, file) == 8 && png_chunk(file, "IHDR", header) &&
-              png_chunk(file, "IDAT", z) && png_chunk(file, "IEND", {});
-    const long size = std::ftell(file);
-    if (std::fclose(file) != 0) ok = false;
-    if (ok) png_bytes += size;
-    return ok;
-}
-#endif
 
 // BT.601 studio-range colour conversion, full resolution chroma (C444).
 void write_video_frame(int32_t width, int32_t height)

@@ -16,7 +16,7 @@
 #include "list/list.h"
 #include "obj2d/obj2d.h"
 
-#include <png.h>
+#include "png/png.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,33 +44,9 @@ static std::string read_file(const std::string& path)
 
 static bool write_png(const char* path, IMG* image)
 {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) { std::perror(path); return false; }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::fprintf(stderr, "%s: cannot write the PNG\n", path);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, uint32_t(image->width), uint32_t(image->height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(image->width) * 3);
-    for (int32_t y = 0; y < image->height; y++) {
-        const uint32_t* p = image->pixels + size_t(y) * image->width;
-        for (int32_t x = 0; x < image->width; x++) {
-            row[3 * x] = png_byte(p[x] >> 16);
-            row[3 * x + 1] = png_byte(p[x] >> 8);
-            row[3 * x + 2] = png_byte(p[x]);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    if (png_write(path, image->pixels, image->width, image->height, image->width, 1) >= 0) return true;
+    std::perror(path);
+    return false;
 }
 
 // Copies an image enlarged by a whole factor, black kept as it is.
