@@ -112,6 +112,9 @@ void demo_letters_float(void);
 void demo_letters_bounce(void);
 void demo_letters_scatter(void);
 void demo_finish_frame(void);
+// A random mid grey for the fade, from one draw of the random sequence: the
+// trails of the letter pictures, the benchmarks and the transitions.
+uint32_t demo_random_fade_grey(void);
 
 // Soundtrack.
 void demo_compose_soundtrack(void);

@@ -119,6 +119,10 @@ void demo_letters_scatter(void)
     }
 }
 
+// A random mid grey for the fade, 0x404040 to 0x7F7F7F: taken off every
+// frame, it leaves trails of four frames at most.
+uint32_t demo_random_fade_grey(void) { return uint32_t(rand_next() & 0x3f) * 0x010101 + 0x404040; }
+
 // Glare and blur go into the work images and change only what is shown; the
 // fade or clear then prepares the frame itself for the next pass.
 void demo_finish_frame(void)

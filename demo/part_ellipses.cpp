@@ -29,7 +29,7 @@ namespace demo {
 int32_t ellipse_count = 0;
 int32_t filled_count = 0;
 
-static constexpr int32_t benchmark_budget = 750;
+static constexpr int32_t benchmark_budget = part_budget;
 
 struct ellipse_benchmark {
     int32_t* count;                // the benchmark's counter
@@ -87,7 +87,7 @@ static void benchmark_put_line(int32_t y, const char* text)
 static void benchmark_setup(const ellipse_benchmark* benchmark)
 {
     running = benchmark;
-    fade_color = uint32_t(rand_next() & 0x3f) * 0x010101 + 0x404040;
+    fade_color = demo_random_fade_grey();
     blur_on = 0;
     glare_on = 0;
     fade_on = 0;

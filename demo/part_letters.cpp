@@ -70,7 +70,7 @@ static RASTER* letters_make_raster(void)
 // as the transition left it), makes the bars once and tints the text sheet.
 static void letters_setup(void)
 {
-    fade_color = uint32_t(rand_next() & 0x3f) * 0x010101 + 0x404040;
+    fade_color = demo_random_fade_grey();
     blur_on = 0;
     glare_on = 0;
     fade_on = 0;

@@ -22,7 +22,6 @@
 
 namespace demo {
 
-static constexpr int32_t rows_budget = 750;
 static constexpr int32_t row_count = 10;
 static constexpr int32_t row_pitch = 64;        // pixels from one row's middle to the next
 static constexpr int32_t word[4] = {'V', 'O', 'R', 'N'};
@@ -160,7 +159,7 @@ const demo_part rows_part = {
     .draw = rows_draw,
     .overlay = demo_letters_float,
     .teardown = rows_teardown,
-    .budget = rows_budget,
+    .budget = part_budget,
     .feeds_music = true,
     .release = nullptr,
 };

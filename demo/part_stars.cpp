@@ -16,7 +16,6 @@
 namespace demo {
 
 static constexpr int32_t star_count = 4;
-static constexpr int32_t stars_budget = 750;
 static const int32_t star_thickness[star_count] = {16, 12, 8, 4};
 
 static LSTAR* stars[star_count] = {};
@@ -75,7 +74,7 @@ const demo_part stars_part = {
     .draw = stars_draw,
     .overlay = demo_letters_bounce,
     .teardown = stars_teardown,
-    .budget = stars_budget,
+    .budget = part_budget,
     .feeds_music = true,
     .release = nullptr,
 };

@@ -35,7 +35,6 @@ static bool going = true;  // the last style step's answer
 static int32_t found_x = 0;
 static int32_t found_y = 0;
 
-static constexpr int32_t transition_budget = 750;
 static constexpr int32_t tile_size = 8;
 static constexpr int32_t tile_count = 16;
 static constexpr uint32_t white = 0xFFFFFF;
@@ -210,7 +209,7 @@ static void transition_setup(void)
     ellipses_drawn = false;
     going = true;
     style = rand_next() % 4;
-    fade_color = uint32_t(rand_next() & 0x3f) * 0x010101 + 0x404040;
+    fade_color = demo_random_fade_grey();
     blur_on = 1;
     glare_on = 0;
     fade_on = 0;
@@ -265,7 +264,7 @@ const demo_part transition_part = {
     .draw = transition_draw,
     .overlay = demo_letters_bounce,
     .teardown = transition_teardown,
-    .budget = transition_budget,
+    .budget = part_budget,
     .feeds_music = true,
     .release = nullptr,
 };

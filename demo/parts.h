@@ -14,6 +14,10 @@ struct RASTER;
 
 namespace demo {
 
+// The frame budget of the letter rows, the stars, the benchmarks and the
+// transitions: 15 seconds at 50 frames a second.
+constexpr int32_t part_budget = 750;
+
 // One part of the cycle: its steps in the order they run.
 struct demo_part {
     const char* name;

@@ -3,6 +3,7 @@
 // everything. The random sequence is steered by choosing the seed.
 #include "demo.h"
 #include "demo_started.h"
+#include "parts.h"
 #include "heap_watch.h"
 #include "rand/rand.h"
 
@@ -80,7 +81,7 @@ TEST(Transition, RegionStylesHoldTheLastPictureAfterTheWhiteIsGone)
         });
         EXPECT_GT(white_at_start, 30000) << c.style;
         ASSERT_GE(first_clear, 0) << c.style;
-        EXPECT_LT(shown, 750) << c.style;
+        EXPECT_LT(shown, demo::part_budget) << c.style;
         EXPECT_EQ(shown - 1 - first_clear, c.frames_after) << c.style;
         EXPECT_EQ(demo::music->period, 320);
     }
