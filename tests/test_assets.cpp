@@ -220,31 +220,29 @@ TEST(AssetPictures, LetterPicturesAreGreyBodiesInsideWhiteRims)
     EXPECT_EQ(distinct.size(), 4u);
 }
 
-// Runs ImageMagick on the picture's bytes; empty when it is not installed.
-std::vector<unsigned char> imagemagick_grey(const PICTURE& p)
+// Reads the bitmap through ImageMagick into one grey byte a pixel; the test
+// command installs ImageMagick, so its absence or failure is a failure.
+void imagemagick_grey(const PICTURE& p, std::vector<unsigned char>* grey)
 {
     const char* convert = nullptr;
     for (const char* path : {"/usr/bin/convert", "/usr/bin/convert-im6.q16", "/usr/bin/magick"})
         if (!convert && access(path, X_OK) == 0) convert = path;
-    if (!convert) return {};
+    ASSERT_NE(convert, nullptr) << "ImageMagick is not installed (scripts/deps.sh test installs it)";
     char file[] = "/tmp/vorn_asset_XXXXXX";
     const int fd = mkstemp(file);
-    if (fd < 0) return {};
+    ASSERT_GE(fd, 0) << "no temporary file";
     const bool written = write(fd, p.data, p.size) == ssize_t(p.size);
     close(fd);
-    std::vector<unsigned char> grey(size_t(p.width) * p.height + 1);
-    size_t got = 0;
-    if (written) {
-        const std::string command = std::string(convert) + " 'pbm:" + file + "' -depth 8 gray:-";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe) {
-            got = std::fread(grey.data(), 1, grey.size(), pipe);
-            if (pclose(pipe) != 0) got = 0;
-        }
-    }
+    grey->assign(size_t(p.width) * p.height + 1, 0);
+    const std::string command = std::string(convert) + " 'pbm:" + file + "' -depth 8 gray:-";
+    FILE* pipe = written ? popen(command.c_str(), "r") : nullptr;
+    const size_t got = pipe ? std::fread(grey->data(), 1, grey->size(), pipe) : 0;
+    const int status = pipe ? pclose(pipe) : -1;
     std::remove(file);
-    grey.resize(got == size_t(p.width) * p.height ? got : 0);
-    return grey;
+    ASSERT_TRUE(written) << "could not write " << file;
+    ASSERT_EQ(status, 0) << command;
+    ASSERT_EQ(got, size_t(p.width) * p.height) << command;
+    grey->resize(got);
 }
 
 TEST(AssetPictures, IndependentReadersSeeTheSamePixels)
@@ -256,8 +254,8 @@ TEST(AssetPictures, IndependentReadersSeeTheSamePixels)
         std::vector<uint32_t> theirs;
         if (p.channels == 0) {
             // The usual reading of a bitmap is the reverse of ours: a set bit is black.
-            const std::vector<unsigned char> grey = imagemagick_grey(p);
-            if (grey.empty()) { std::printf("ImageMagick is not installed: %s not cross-read\n", p.name); continue; }
+            std::vector<unsigned char> grey;
+            ASSERT_NO_FATAL_FAILURE(imagemagick_grey(p, &grey));
             for (unsigned char v : grey) theirs.push_back((255 - v) * 0x010101u);
         } else {
 #ifdef VORN_HAVE_STB
@@ -269,8 +267,7 @@ TEST(AssetPictures, IndependentReadersSeeTheSamePixels)
             for (int i = 0; i < w * h; i++) theirs.push_back(uint32_t(rgb[3 * i]) << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
             stbi_image_free(rgb);
 #else
-            std::printf("stb_image is not installed: %s not cross-read\n", p.name);
-            continue;
+            FAIL() << "stb_image is not installed (scripts/deps.sh test installs libstb-dev)";
 #endif
         }
         const std::vector<uint32_t> mine(ours.image->pixels, ours.image->pixels + size_t(p.width) * p.height);
