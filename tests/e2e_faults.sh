@@ -1,83 +1,95 @@
 # The demo under faults: the X server going away, a storm of keys, and a
 # sound device whose writes fail.
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/sound.sh"
+work_make
 
-# The X server goes away: one clear line on standard error, status 1, at once.
-# (Sound is off, so that a machine without a sound device adds no line.)
-xvfb_start 24
-server_pid=${xvfb_pids[0]}
-VORN4026_AUDIO=none "$VORN_BIN/vorn4026" 2>faults.err >/dev/null &
-pid=$!
-xvfb_pids+=("$pid")
-sleep 3
-kill -0 "$pid" 2>/dev/null || fail "the demo ended before the server went away"
-kill "$server_pid"
-wait_exit "$pid" 1
-[ "$status" = 1 ] || fail "losing the server gave status $status"
-[ "$(wc -l <faults.err)" = 1 ] || fail "losing the server printed: $(cat faults.err)"
-pass "server gone: $(cat faults.err)"
-rm -f faults.err
+# Each fault below starts the demo on a server of its own, its outputs in
+# $work/demo.log, and brings the fault about; the table after them says what
+# must follow. Sound is off where the fault is not the sound's, so that a
+# machine without a sound device adds no line.
 
-# 1000 random keys at full speed (never ESC, q or Q) leave the demo running
-# and drawing; q then ends it with status 0. The demo takes one key a frame,
-# except while paused, when it takes them as fast as they come: the storm
-# holds one p after its first hundred keys and one at its end, so the rest
-# is acted on within a few seconds.
-xvfb_start 24
-demo_start
-keys=(space 5 6 8 b f g o s w x z 1 2 3 Shift_L Left Return B W S F G O a m)
-seq_keys=()
-for i in $(seq 1 998); do
-  seq_keys+=("${keys[RANDOM % ${#keys[@]}]}")
-  [ "$i" = 100 ] && seq_keys+=(p)
-done
-seq_keys+=(p)
-xdotool key --window "$demo_window" --delay 0 "${seq_keys[@]}" 2>/dev/null
-sleep 5
-kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended during the key storm"
-a=$(xwd -silent -nobdrs -id "$demo_window" | md5sum)
-sleep 0.5
-b=$(xwd -silent -nobdrs -id "$demo_window" | md5sum)
-[ "$a" != "$b" ] || fail "the demo stopped drawing after the key storm"
-xdotool key --window "$demo_window" q 2>/dev/null
-wait_exit "$demo_pid" 10
-[ "$status" = 0 ] || fail "q after the storm gave $status"
-pass "1000 keys: still drawing, q exits 0"
+# The X server goes away.
+fault_server_gone() {
+  local server
+  xvfb_start 24
+  server=${xvfb_pids[-1]}
+  demo_start "$work/demo.log" VORN4026_AUDIO=none
+  sleep 3
+  kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended before the server went away"
+  kill "$server"
+}
+
+# 1000 random keys at full speed (never ESC, q or Q). The demo takes one key
+# a frame, except while paused, when it takes them as fast as they come: the
+# storm holds one p after its first hundred keys and one at its end, so the
+# rest is acted on within a few seconds.
+fault_key_storm() {
+  local keys=(space 5 6 8 b f g o s w x z 1 2 3 Shift_L Left Return B W S F G O a m) storm=() i
+  for i in $(seq 1 998); do
+    storm+=("${keys[RANDOM % ${#keys[@]}]}")
+    [ "$i" = 100 ] && storm+=(p)
+  done
+  storm+=(p)
+  xvfb_start 24
+  demo_start "$work/demo.log" VORN4026_AUDIO=none
+  demo_keys --delay 0 "${storm[@]}"
+  sleep 5
+}
 
 # A sound device whose writes fail: the sound wrapper's file plugin writes
 # into /dev/full, so every write that reaches the file ends in "no space left
-# on device". The demo keeps drawing, says nothing, and q still ends it with
-# status 0.
-source "$(dirname "$0")/sound.sh"
-command -v strace >/dev/null || fail "strace is not installed"
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
-sound_setup "$work"
-sed -i 's|^    file .*|    file "/dev/full"|' "$sound_home/.asoundrc"
-grep -q '"/dev/full"' "$sound_home/.asoundrc" || fail "could not point the sound file at /dev/full"
-# The device itself refuses the sound.
-head -c 176400 /dev/zero | HOME="$sound_home" aplay -q -t raw -f S16_LE -r 44100 -c 1 2>"$work/aplay.err" &&
-  fail "the device took a second of sound without an error"
-grep -q "write error" "$work/aplay.err" || fail "the device failed otherwise: $(cat "$work/aplay.err")"
+# on device". strace records the demo's failed writes (and nothing else) in
+# a file of its own.
+fault_sound_full() {
+  local failed
+  command -v strace >/dev/null || fail "strace is not installed"
+  sound_setup "$work"
+  sed -i 's|^    file .*|    file "/dev/full"|' "$sound_home/.asoundrc"
+  grep -q '"/dev/full"' "$sound_home/.asoundrc" || fail "could not point the sound file at /dev/full"
+  # The device itself refuses the sound.
+  head -c 176400 /dev/zero | HOME="$sound_home" aplay -q -t raw -f S16_LE -r 44100 -c 1 2>"$work/aplay.err" &&
+    fail "the device took a second of sound without an error"
+  grep -q "write error" "$work/aplay.err" || fail "the device failed otherwise: $(cat "$work/aplay.err")"
 
-xvfb_start 24
-# strace records the demo's failed writes (and nothing else) in its own file.
-HOME="$sound_home" LD_PRELOAD="$aoss_lib" strace -f -qq -e trace=write -e status=failed -o "$work/failed" \
-  "$VORN_BIN/vorn4026" >"$work/demo.out" 2>"$work/demo.err" &
-demo_pid=$!
-xvfb_pids+=("$demo_pid")
-demo_await_window
-sleep 3
-kill -0 "$demo_pid" 2>/dev/null || fail "with a failing sound device the demo ended"
-failed=$(grep -c 'ENOSPC' "$work/failed")
-[ "$failed" -gt 0 ] || fail "no sound write failed: $(head -3 "$work/failed")"
-a=$(xwd -silent -nobdrs -id "$demo_window" | md5sum)
-sleep 0.5
-b=$(xwd -silent -nobdrs -id "$demo_window" | md5sum)
-[ "$a" != "$b" ] || fail "with a failing sound device the demo stopped drawing"
-xdotool key --window "$demo_window" q 2>/dev/null
-wait_exit "$demo_pid" 5
-[ "$status" = 0 ] || fail "with a failing sound device q gave $status"
-[ ! -s "$work/demo.err" ] && [ ! -s "$work/demo.out" ] ||
-  fail "with a failing sound device the demo printed: $(head -3 "$work/demo.err" "$work/demo.out")"
-pass "sound writes failing ($failed failed): still drawing, silent, q exits 0"
+  xvfb_start 24
+  demo_spawn "$work/demo.log" env HOME="$sound_home" LD_PRELOAD="$aoss_lib" \
+    strace -f -qq -e trace=write -e status=failed -o "$work/failed" "$VORN_BIN/vorn4026"
+  demo_await_window
+  sleep 3
+  failed=$(grep -c 'ENOSPC' "$work/failed")
+  [ "$failed" -gt 0 ] || fail "no sound write failed: $(head -3 "$work/failed")"
+  seen="$failed writes failed"
+}
+
+# Each case: the fault; what must follow, within how many seconds; what the
+# fault is called.
+#   ends:    the demo ends with status 1, having printed one clear line.
+#   goes_on: the demo keeps drawing, has printed nothing, and q ends it
+#            with status 0.
+faults=(
+  "server_gone|ends 1|the X server gone"
+  "key_storm|goes_on 10|1000 keys"
+  "sound_full|goes_on 5|sound writes failing"
+)
+for c in "${faults[@]}"; do
+  IFS='|' read -r fault outcome what <<<"$c"
+  read -r outcome limit <<<"$outcome"
+  rm -f "$work/demo.log"
+  seen=""
+  "fault_$fault"
+  case $outcome in
+    ends)
+      wait_exit "$demo_pid" "$limit"
+      [ "$status" = 1 ] || fail "$what: status $status"
+      [ "$(wc -l <"$work/demo.log")" = 1 ] || fail "$what: the demo printed: $(cat "$work/demo.log")"
+      pass "$what: $(cat "$work/demo.log")"
+      ;;
+    goes_on)
+      demo_drawing "$what"
+      demo_quit q "$limit" "after $what"
+      [ ! -s "$work/demo.log" ] || fail "$what: the demo printed: $(head -3 "$work/demo.log")"
+      pass "$what${seen:+ ($seen)}: still drawing, silent, q exits 0"
+      ;;
+  esac
+done

@@ -7,9 +7,7 @@ source "$(dirname "$0")/xvfb.sh"
 
 shot_tool="$VORN_BIN/tests/xt_shot"
 [ -x "$shot_tool" ] || fail "xt_shot is not built"
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
-keys() { xdotool key --window "$demo_window" "$@" 2>/dev/null; }
+work_make
 
 # holds FILE EXPR [x y w h]: whether the statistics of the dump (or of the
 # rectangle) satisfy the awk expression EXPR over xt_shot's names.
@@ -81,69 +79,56 @@ mesh_blurred() { holds "$1" "black < 0.5 && colours >= 500 && rough < 40"; }
 rate_shown() { holds "$1" "black >= 0.6 && paint >= 0.08" 0 0 16 32; }
 rate_hidden() { holds "$1" "paint < 0.05" 0 0 16 32; }
 
+# steps "KEYS|WHAT|SECONDS|TEST" ...: for each step, presses the keys (none
+# when empty) and awaits the picture.
+steps() {
+  local step keys what limit test
+  for step in "$@"; do
+    IFS='|' read -r keys what limit test <<<"$step"
+    # shellcheck disable=SC2086
+    [ -z "$keys" ] || demo_keys $keys
+    await "$what" "$limit" "$test"
+  done
+}
+
 xvfb_start 24
 demo_start "$work/demo.log"
 
 # The letter rows after start-up; f lets the frames fade into trails and
 # f again clears them; b takes the blur off and b again puts it back.
-await "the letter rows" 20 is_rows
-keys f
-await "rows: f fades into trails" 3 rows_trails
-keys f
-await "rows: f again clears to white" 3 rows_white
-keys b
-await "rows: b shows them sharp" 3 rows_sharp
-keys b
-await "rows: b again blurs them" 3 rows_blurred
+# SPACE: a transition.
+steps \
+  "|the letter rows|20|is_rows" \
+  "f|rows: f fades into trails|3|rows_trails" \
+  "f|rows: f again clears to white|3|rows_white" \
+  "b|rows: b shows them sharp|3|rows_sharp" \
+  "b|rows: b again blurs them|3|rows_blurred" \
+  "space|a transition|3|is_transition"
 
-# SPACE: a transition; SPACE again (unless it already ended): the mesh.
-keys space
-await "a transition" 3 is_transition
+# SPACE again (unless the transition already ended): the mesh. In the mesh,
+# which clears to black: w clears to white; g adds glare; b blurs; 8 shows
+# the rate in the top-left corner. Each again undoes it. Then two SPACEs end
+# a part and the transition after it in successive frames; after the twelfth
+# entry the cycle starts again with the letter rows.
 xwd -silent -nobdrs -id "$demo_window" -out "$work/now.xwd" 2>/dev/null
-is_mesh "$work/now.xwd" || keys space
-await "the wave mesh" 5 is_mesh
+is_mesh "$work/now.xwd" || demo_keys space
+steps \
+  "|the wave mesh|5|is_mesh" \
+  "w|mesh: w clears to white|3|mesh_white" \
+  "w|mesh: w again clears to black|3|mesh_plain" \
+  "g|mesh: g adds glare|3|mesh_glare" \
+  "g|mesh: g again takes it away|3|mesh_plain" \
+  "b|mesh: b blurs|3|mesh_blurred" \
+  "b|mesh: b again sharpens|3|mesh_plain" \
+  "8|mesh: 8 shows the rate|3|rate_shown" \
+  "8|mesh: 8 again hides it|3|rate_hidden" \
+  "space space|the letter pictures over the bars, after the mosaic|12|is_letters" \
+  "space space|the ellipse benchmark|4|is_ellipses" \
+  "s|ellipses: s hides the text|3|ellipses_text_hidden" \
+  "s|ellipses: s again shows it|3|is_ellipses" \
+  "space space|the rotating stars|4|is_stars" \
+  "space space|the filled-ellipse benchmark|3|is_filled" \
+  "space space|the letter rows again|4|is_rows"
 
-# In the mesh, which clears to black: w clears to white; g adds glare;
-# b blurs; 8 shows the rate in the top-left corner. Each again undoes it.
-keys w
-await "mesh: w clears to white" 3 mesh_white
-keys w
-await "mesh: w again clears to black" 3 mesh_plain
-keys g
-await "mesh: g adds glare" 3 mesh_glare
-keys g
-await "mesh: g again takes it away" 3 mesh_plain
-keys b
-await "mesh: b blurs" 3 mesh_blurred
-keys b
-await "mesh: b again sharpens" 3 mesh_plain
-keys 8
-await "mesh: 8 shows the rate" 3 rate_shown
-keys 8
-await "mesh: 8 again hides it" 3 rate_hidden
-
-# Two SPACEs end a part and the transition after it in successive frames.
-keys space space
-await "the letter pictures over the bars, after the mosaic" 12 is_letters
-
-keys space space
-await "the ellipse benchmark" 4 is_ellipses
-keys s
-await "ellipses: s hides the text" 3 ellipses_text_hidden
-keys s
-await "ellipses: s again shows it" 3 is_ellipses
-
-keys space space
-await "the rotating stars" 4 is_stars
-
-keys space space
-await "the filled-ellipse benchmark" 3 is_filled
-
-# After the twelfth entry the cycle starts again with the letter rows.
-keys space space
-await "the letter rows again" 4 is_rows
-
-keys q
-wait_exit "$demo_pid" 5
-[ "$status" = 0 ] || fail "q gave $status"
+demo_quit
 pass "q ends the demo"

@@ -10,8 +10,7 @@
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/sound.sh"
 
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
+work_make
 sound_setup "$work"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -58,6 +57,4 @@ measure() {
 
 sound_three_tries measure
 
-xdotool key --window "$demo_window" q 2>/dev/null
-wait_exit "$demo_pid" 5
-[ "$status" = 0 ] || fail "q gave $status"
+demo_quit

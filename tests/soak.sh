@@ -8,8 +8,7 @@ source "$(dirname "$0")/sound.sh"
 
 build=${1:?usage: tests/soak.sh BUILD_DIR [SECONDS]}
 seconds=${2:-300}
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
+work_make
 sound_home "$work"
 export HOME="$sound_home" VORN4026_AUDIO=alsa
 

@@ -1,17 +1,26 @@
-# Shared by the end-to-end scripts: a private Xvfb and small assertions.
-# Source it; call xvfb_start [depth [size [server options]]]; everything
-# started is stopped on exit.
+# Shared by the end-to-end scripts: a private Xvfb, the demo started and
+# driven in it, a private work folder and small assertions. Source it; call
+# xvfb_start [depth [size [server options]]] and work_make as needed;
+# everything started is stopped, and the work folder removed, on exit.
 
 set -u
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }
 
 xvfb_pids=()
+work_dirs=()
 cleanup() {
   for p in "${xvfb_pids[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null; done
   wait 2>/dev/null || true
+  for d in "${work_dirs[@]:-}"; do [ -n "$d" ] && rm -rf "$d"; done
 }
 trap cleanup EXIT
+
+# Makes a private folder, named in `work`, that is removed on exit.
+work_make() {
+  work=$(mktemp -d) || fail "could not make a temporary folder"
+  work_dirs+=("$work")
+}
 
 # Starts Xvfb on a free display with the given depth (default 24), screen
 # size (default 640x480) and further server options, and exports DISPLAY.
@@ -87,11 +96,26 @@ wait_exit() {
   status=timeout
 }
 
-# Starts the demo in the background; sets demo_pid and demo_window.
-demo_start() {
-  "$VORN_BIN/vorn4026" >"${1:-/dev/null}" 2>&1 &
-  xvfb_pids+=("$!")
+# demo_spawn LOG COMMAND [ARG ...]: runs the command in the background, both
+# its outputs going to LOG, to be stopped on exit; sets demo_pid.
+demo_spawn() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 &
   demo_pid=$!
+  xvfb_pids+=("$demo_pid")
+}
+
+# demo_start [LOG] [NAME=VALUE ...] [OPTION ...]: starts the demo in the
+# background with the environment NAME=VALUE and the command-line options
+# given, both its outputs going to LOG (default /dev/null), and waits for its
+# window; sets demo_pid and demo_window.
+demo_start() {
+  local log=/dev/null vars=()
+  if [ $# -gt 0 ] && [[ $1 != *=* && $1 != -* ]]; then log=$1; shift; fi
+  while [ $# -gt 0 ] && [[ $1 == *=* && $1 != -* ]]; do vars+=("$1"); shift; done
+  # env replaces itself with the demo, so demo_pid is the demo's own.
+  demo_spawn "$log" env "${vars[@]}" "$VORN_BIN/vorn4026" "$@"
   demo_await_window
 }
 
@@ -114,4 +138,37 @@ demo_await_window() {
     sleep 0.2
   done
   [ -n "$demo_window" ] || fail "the demo window did not appear"
+}
+
+# Presses the keys (xdotool's names, after its options) in the demo's window.
+demo_keys() { xdotool key --window "$demo_window" "$@" 2>/dev/null; }
+
+# demo_quit [KEY [SECONDS [WHEN]]]: presses KEY (default q) and fails unless
+# the demo ends with status 0 within SECONDS (default 5); WHEN tells the
+# moment in the failure's line.
+demo_quit() {
+  local key=${1:-q}
+  demo_keys "$key"
+  wait_exit "$demo_pid" "${2:-5}"
+  [ "$status" = 0 ] || fail "$key${3:+ $3} gave $status"
+}
+
+# A checksum of what the demo's window shows now.
+demo_dump() { xwd -silent -nobdrs -id "$demo_window" | md5sum; }
+
+# demo_drawing WHEN: fails unless the demo runs and its window changes
+# within half a second.
+demo_drawing() {
+  local before
+  kill -0 "$demo_pid" 2>/dev/null || fail "$1: the demo ended"
+  before=$(demo_dump)
+  sleep 0.5
+  [ "$(demo_dump)" != "$before" ] || fail "$1: the demo stopped drawing"
+}
+
+# peak BYTES [FILE]: the largest magnitude among the last BYTES bytes of
+# 16-bit sound in FILE (default: the sound file, $sound_out).
+peak() {
+  tail -c "$1" "${2:-$sound_out}" | od -An -v -td2 -w2 |
+    awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'
 }
