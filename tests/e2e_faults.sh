@@ -6,10 +6,10 @@ work_make
 
 # Each fault below starts the demo on a server of its own, its outputs in
 # $work/demo.log, and brings the fault about; the table after them says what
-# must follow. Sound is off where the fault is not the sound's, so that a
-# machine without a sound device adds no line.
+# must follow.
 
-# The X server goes away.
+# The X server goes away. (Sound is off, so that a machine without a sound
+# device adds no line.)
 fault_server_gone() {
   local server
   xvfb_start 24
@@ -23,7 +23,8 @@ fault_server_gone() {
 # 1000 random keys at full speed (never ESC, q or Q). The demo takes one key
 # a frame, except while paused, when it takes them as fast as they come: the
 # storm holds one p after its first hundred keys and one at its end, so the
-# rest is acted on within a few seconds.
+# rest is acted on within a few seconds. The sound goes through ALSA into
+# its file plugin, so that on every machine the keys meet a working device.
 fault_key_storm() {
   local keys=(space 5 6 8 b f g o s w x z 1 2 3 Shift_L Left Return B W S F G O a m) storm=() i
   for i in $(seq 1 998); do
@@ -31,10 +32,13 @@ fault_key_storm() {
     [ "$i" = 100 ] && storm+=(p)
   done
   storm+=(p)
+  sound_home "$work"
   xvfb_start 24
-  demo_start "$work/demo.log" VORN4026_AUDIO=none
+  demo_start "$work/demo.log" VORN4026_AUDIO=alsa HOME="$sound_home"
   demo_keys --delay 0 "${storm[@]}"
   sleep 5
+  [ "$(sound_size)" -gt 0 ] || fail "no sound reached the file during the storm"
+  seen="$(sound_size) bytes of sound"
 }
 
 # A sound device whose writes fail: the sound wrapper's file plugin writes
