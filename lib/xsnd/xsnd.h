@@ -28,4 +28,8 @@ struct XSND {
 
 XSND* xsnd_new(void);
 void xsnd_delete(XSND** stream);
+// Writes the queue's next block; answers 1 while the queue holds entries.
 int32_t xsnd_play(XSND* stream);
+// Puts `sample` at the end of the queue unless it already holds `most`
+// entries; answers 1 when it did.
+int32_t xsnd_queue(XSND* stream, SAMPLE* sample, int32_t most);
