@@ -43,12 +43,12 @@ Rig rig_on(XSND_STANDIN* standin, int32_t block_bytes, int32_t depth, bool opens
     return {stream, writer};
 }
 
-// Blocks the writer has room for now (0 while the device is not open).
-int32_t room(XSND_WRITER* writer)
+// Blocks put into the writer so far.
+int64_t put(XSND_WRITER* writer)
 {
     XSND_WRITER_VIEW view;
     xsnd_writer_wait(writer, 0, &view);
-    return view.room;
+    return view.put;
 }
 
 // Plays `script`, one letter a frame, and answers the blocks each frame
@@ -62,9 +62,9 @@ std::string play(const Rig& rig, XSND_STANDIN* standin, SAMPLE* loop, const std:
     std::string handed;
     for (char c : script) {
         xsnd_queue(rig.stream, loop, 4);
-        const int32_t before = room(rig.writer);
+        const int64_t before = put(rig.writer);
         xsnd_play(rig.stream);
-        handed += char('0' + before - room(rig.writer));
+        handed += char('0' + put(rig.writer) - before);
         if (c == 's' || c == 'o') continue;
         standin->refuse = c == 'f';
         standin->level = c == 'l' ? standin->device.steady - rig.stream->block_samples : standin->device.steady;

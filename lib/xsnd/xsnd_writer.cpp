@@ -35,6 +35,7 @@ struct XSND_WRITER {
     int32_t head;           // the block written next
     int32_t count;          // blocks queued, the one being written included
     int32_t queued;         // their values
+    int64_t put;            // blocks put so far
     int32_t level;          // the device's level after its last write, or -1
     int32_t failures;       // failed writes in a row
 };
@@ -176,6 +177,7 @@ void xsnd_writer_wait(XSND_WRITER* w, int64_t wait_ns, XSND_WRITER_VIEW* view)
     view->why = w->why;
     view->room = view->ready ? w->depth - w->count : 0;
     view->queued = w->queued;
+    view->put = w->put;
     view->level = w->level;
     view->steady = w->opened && w->device->level ? w->device->steady : 0;
     view->rate = w->opened ? w->device->rate : 0;
@@ -194,6 +196,7 @@ void xsnd_writer_put(XSND_WRITER* w, const int16_t* values, int32_t count)
         w->counts[tail] = count;
         w->count++;
         w->queued += count;
+        w->put++;
         pthread_cond_broadcast(&w->changed);
     }
     pthread_mutex_unlock(&w->lock);

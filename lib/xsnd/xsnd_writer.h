@@ -20,6 +20,7 @@ struct XSND_WRITER;
 struct XSND_WRITER_VIEW {
     int32_t room;     // blocks that may be put now
     int32_t queued;   // values put and not yet written
+    int64_t put;      // blocks put so far
     int32_t level;    // the device's level after its last write; -1 when unknown
     int32_t steady;   // the level to keep (0 for a device that tells none)
     int32_t rate;     // the open device's rate
