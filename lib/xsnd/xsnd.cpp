@@ -147,8 +147,39 @@ static char xsnd_forced(void)
     return 0;
 }
 
-// Chooses a device: OSS first, then ALSA, opened on the writer's thread;
-// else the stream plays nothing.
+// Plays the stream on the OSS device; false with the reason in `why`.
+static bool xsnd_start_oss(XSND* stream, char* why, size_t why_size)
+{
+    XSND_DEVICE* oss = xsnd_oss_open(stream, why, why_size);
+    if (!oss) return false;
+    xsnd_stream_ready(stream);
+    XSND_WRITER* writer = xsnd_writer_start(oss, nullptr, nullptr, stream->block_samples, 1, true);
+    if (!writer) {
+        oss->close(oss);
+        std::snprintf(why, why_size, "no writer thread");
+        return false;
+    }
+    xsnd_attach(stream, writer, xsnd_oss_wait_ns);
+    return true;
+}
+
+// Plays the stream on ALSA's device, opened on the writer's thread; false
+// when the writer cannot be made.
+static bool xsnd_start_alsa(XSND* stream)
+{
+    stream->fd = -1;
+    stream->device = xsnd_alsa_name;
+    stream->block_size = frame_sound_bytes;
+    xsnd_stream_ready(stream);
+    XSND_WRITER* writer =
+        xsnd_writer_start(nullptr, xsnd_alsa_default, nullptr, stream->block_samples, xsnd_alsa_depth, true);
+    if (!writer) return false;
+    xsnd_attach(stream, writer, xsnd_alsa_wait_ns);
+    return true;
+}
+
+// Chooses a device: OSS first, then ALSA; else the stream plays nothing
+// and says why in one line (ALSA's own reason comes from its writer).
 XSND* xsnd_new(void)
 {
     XSND* stream = xsnd_stream_new();
@@ -156,19 +187,7 @@ XSND* xsnd_new(void)
     const char forced = xsnd_forced();
     if (forced == 'n') return stream;  // silence asked for: nothing to explain
     char oss_why[160] = "";
-    if (forced != 'a') {
-        XSND_DEVICE* oss = xsnd_oss_open(stream, oss_why, sizeof oss_why);
-        if (oss) {
-            xsnd_stream_ready(stream);
-            XSND_WRITER* writer = xsnd_writer_start(oss, nullptr, nullptr, stream->block_samples, 1, true);
-            if (writer) {
-                xsnd_attach(stream, writer, xsnd_oss_wait_ns);
-                return stream;
-            }
-            oss->close(oss);
-            std::snprintf(oss_why, sizeof oss_why, "no writer thread");
-        }
-    }
+    if (forced != 'a' && xsnd_start_oss(stream, oss_why, sizeof oss_why)) return stream;
     if (forced == 'o') {
         xsnd_detach(stream);
         xsnd_fail();
@@ -177,16 +196,7 @@ XSND* xsnd_new(void)
     }
     if (forced == 'a') std::snprintf(xsnd_alsa_line, sizeof xsnd_alsa_line, "vorn4026: no sound device (ALSA: ");
     else std::snprintf(xsnd_alsa_line, sizeof xsnd_alsa_line, "vorn4026: no sound device (%s, ALSA: ", oss_why);
-    stream->fd = -1;
-    stream->device = xsnd_alsa_name;
-    stream->block_size = frame_sound_bytes;
-    xsnd_stream_ready(stream);
-    XSND_WRITER* writer =
-        xsnd_writer_start(nullptr, xsnd_alsa_default, nullptr, stream->block_samples, xsnd_alsa_depth, true);
-    if (writer) {
-        xsnd_attach(stream, writer, xsnd_alsa_wait_ns);
-        return stream;
-    }
+    if (xsnd_start_alsa(stream)) return stream;
     xsnd_detach(stream);
     xsnd_fail();
     std::fprintf(stderr, "%sno writer thread); running silently\n", xsnd_alsa_line);
