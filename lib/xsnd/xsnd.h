@@ -4,7 +4,8 @@
 // The real stream writes to the OSS device /dev/dsp when it has one, else to
 // ALSA's "default" device (VORN4026_AUDIO=oss|alsa|none chooses); the
 // headless one hands the blocks to the headless sound sink. Without a device
-// the stream exists and plays nothing.
+// the stream exists and plays nothing. Callers fill the queue with
+// xsnd_queue and read its `count`.
 #pragma once
 #include <cstdint>
 
