@@ -164,7 +164,7 @@ int32_t frame_number(void) { return clock ? clock->frames : 0; }
 void feed_stream(void)
 {
     if (!audio) return;
-    if (music && music->output && audio->queue && audio->queue->count <= 3) list_push(audio->queue, music->output);
+    if (music && music->output) xsnd_queue(audio, music->output, 4);
     xsnd_play(audio);
 }
 

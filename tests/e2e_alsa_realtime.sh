@@ -4,6 +4,14 @@
 # the letter rows: at least 97% of 500 frames shown (counted by xt_frames
 # through the server's DAMAGE extension), about 1764 bytes of sound a frame,
 # no underrun, and no more than 100 ms of sound waiting in the FIFO.
+#
+# Sinks that are slow to take sound never slow the pictures:
+# - nobody reads the FIFO yet, so opening the device blocks: the demo draws
+#   and answers keys from its first frame, and its sound starts once a
+#   reader comes;
+# - the reader takes one second of sound once a second (sink_paced in
+#   bursts): the frame times (VORN4026_FRAME_TIMES) show 50 frames a second
+#   without a freeze, and the sound goes on.
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/sound.sh"
 
@@ -40,6 +48,75 @@ measure() {
 
 sound_three_tries measure
 
+xdotool key --window "$demo_window" q 2>/dev/null
+wait_exit "$demo_pid" 5
+[ "$status" = 0 ] || fail "q gave $status"
+kill "$sink_pid"
+wait "$sink_pid" 2>/dev/null
+
+# Nobody reads the FIFO: drawing, and q ends the demo.
+rm -f "$work/fifo"
+mkfifo "$work/fifo"
+sound_demo_start "$work/demo.log"
+n=$("$VORN_BIN/tests/xt_frames" "$demo_window" 2) || fail "xt_frames could not count"
+[ "$n" -ge 80 ] || fail "device opening on a FIFO without a reader: only $n frames in 2 s"
+xdotool key --window "$demo_window" q 2>/dev/null
+wait_exit "$demo_pid" 5
+[ "$status" = 0 ] || fail "device opening on a FIFO without a reader: q gave $status"
+pass "device opening on a FIFO without a reader: $n frames in 2 s, q exits 0"
+
+# A reader comes late: the sound starts then.
+rm -f "$work/fifo"
+mkfifo "$work/fifo"
+sound_demo_start "$work/demo.log"
+sleep 1
+"$VORN_BIN/tests/sink_paced" "$work/fifo" 300 >"$work/sink.log" &
+sink_pid=$!
+xvfb_pids+=("$sink_pid")
+sink_log="$work/sink.log"
+sleep 3
+[ "$(sink_field 2)" -gt 0 ] || fail "no sound reached a reader that came late"
+xdotool key --window "$demo_window" q 2>/dev/null
+wait_exit "$demo_pid" 5
+[ "$status" = 0 ] || fail "q gave $status"
+[ ! -s "$work/demo.log" ] || fail "the demo printed: $(head -3 "$work/demo.log")"
+pass "the sound starts when a reader comes ($(sink_field 2) bytes), q exits 0"
+kill "$sink_pid"
+wait "$sink_pid" 2>/dev/null
+
+# The burst reader: the frames that start over 8 s once the sound flows.
+bursts() {
+  [ -z "${sink_pid:-}" ] || kill "$sink_pid" 2>/dev/null
+  rm -f "$work/fifo" "$work/times.txt"
+  mkfifo "$work/fifo"
+  "$VORN_BIN/tests/sink_paced" "$work/fifo" 300 1000 >"$work/sink.log" &
+  sink_pid=$!
+  xvfb_pids+=("$sink_pid")
+  VORN4026_FRAME_TIMES="$work/times.txt" sound_demo_start "$work/demo.log"
+  for _ in $(seq 1 100); do
+    [ -s "$sink_log" ] && [ "$(sink_field 2)" -gt 0 ] && break
+    sleep 0.2
+  done
+  [ "$(sink_field 2)" -gt 0 ] || fail "the burst reader got no sound within 20 s"
+  sleep 2
+  local played0 start verdict n span freezes longest fps played
+  played0=$(sink_field 2)
+  start=$(tail -1 "$work/times.txt" | awk '{print $1}')
+  sleep 8
+  played=$(($(sink_field 2) - played0))
+  verdict=$(awk -v from="$start" '
+    $1 < from { next }
+    n && $1 - last > 100000 { freezes++; if ($1 - last > longest) longest = $1 - last }
+    { n++; if (!first) first = $1; last = $1 }
+    END { printf "%d %d %d %d\n", n, last - first, freezes + 0, longest / 1000 }' "$work/times.txt")
+  read -r n span freezes longest <<<"$verdict"
+  fps=$((n * 1000000 / (span > 0 ? span : 1)))
+  why="$n frames in $((span / 1000)) ms ($fps a second), $freezes freezes over 100 ms (longest $longest ms), $played bytes played"
+  [ "$played" -ge $((88200 * 6)) ] || fail "a sink drained in bursts: $why: the sound did not go on"
+  [ "$fps" -ge 47 ] && [ "$freezes" -le 1 ] || return 1
+  pass "a sink drained in bursts: $why"
+}
+sound_three_tries bursts
 xdotool key --window "$demo_window" q 2>/dev/null
 wait_exit "$demo_pid" 5
 [ "$status" = 0 ] || fail "q gave $status"

@@ -4,7 +4,8 @@
 // The real stream writes to the OSS device /dev/dsp when it has one, else to
 // ALSA's "default" device (VORN4026_AUDIO=oss|alsa|none chooses); the
 // headless one hands the blocks to the headless sound sink. Without a device
-// the stream exists and plays nothing.
+// the stream exists and plays nothing. Callers fill the queue with
+// xsnd_queue and read its `count`.
 #pragma once
 #include <cstdint>
 
@@ -28,4 +29,8 @@ struct XSND {
 
 XSND* xsnd_new(void);
 void xsnd_delete(XSND** stream);
+// Writes the queue's next block; answers 1 while the queue holds entries.
 int32_t xsnd_play(XSND* stream);
+// Puts `sample` at the end of the queue unless it already holds `most`
+// entries; answers 1 when it did.
+int32_t xsnd_queue(XSND* stream, SAMPLE* sample, int32_t most);

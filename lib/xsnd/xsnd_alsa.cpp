@@ -8,15 +8,16 @@
 // a linked program would not start at all.
 //
 // The device holds four periods of one frame of sound each (80 ms). Writes
-// wait while its buffer is full, so the device paces the frame loop as the
-// OSS device does. The loop's own pacing runs a little under 50 frames a
-// second while the device takes exactly its rate, so one block a frame
-// would slowly drain it; after each write the device therefore says how far
-// it is below its steady level of three periods, and the stream writes an
-// extra block when that reaches half a block. A sink that takes everything
-// at once (a file, or ALSA's null device) tells nothing about its level: its
-// level is estimated from the wall clock instead.
-#include "xsnd/xsnd_alsa.h"
+// wait while its buffer is full. The loop's own pacing runs a little under
+// 50 frames a second while the device takes exactly its rate, so one block
+// a frame would slowly drain it; after each write the device therefore
+// tells its level, and the stream keeps it at three periods. A sink that
+// takes everything at once (a file, or ALSA's null device) tells nothing
+// about its level: its level is estimated from the wall clock instead.
+//
+// Opening may block (the file plugin on a FIFO nobody reads), so the stream
+// opens the device on its writer's thread.
+#include "xsnd/xsnd_device.h"
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
@@ -47,6 +48,7 @@ static bool alsa_loaded = false;
 static constexpr snd_pcm_uframes_t alsa_periods = 4;
 
 struct XSND_ALSA {
+    XSND_DEVICE device;
     snd_pcm_t* pcm;
     int32_t rate;
     int32_t buffer;           // values the device holds
@@ -129,8 +131,12 @@ static int alsa_set_up(XSND_ALSA* device, int32_t* rate, int32_t period, const c
     return err;
 }
 
+static bool xsnd_alsa_write(XSND_DEVICE* device, const int16_t* values, int32_t count);
+static int32_t xsnd_alsa_level(XSND_DEVICE* device);
+static void xsnd_alsa_close(XSND_DEVICE* device);
+
 // Opens and sets up the device; null with the reason when it cannot.
-XSND_ALSA* xsnd_alsa_open(const char* name, int32_t* rate, int32_t period, char* why, size_t why_size)
+XSND_DEVICE* xsnd_alsa_open(const char* name, int32_t rate, int32_t period, char* why, size_t why_size)
 {
     if (!alsa_load(why, why_size)) return nullptr;
     XSND_ALSA* device = static_cast<XSND_ALSA*>(std::calloc(1, sizeof(XSND_ALSA)));
@@ -144,13 +150,20 @@ XSND_ALSA* xsnd_alsa_open(const char* name, int32_t* rate, int32_t period, char*
         return nullptr;
     }
     const char* what = "";
-    if ((err = alsa.snd_pcm_nonblock(device->pcm, 0)) < 0 || (err = alsa_set_up(device, rate, period, &what)) < 0) {
+    if ((err = alsa.snd_pcm_nonblock(device->pcm, 0)) < 0 || (err = alsa_set_up(device, &rate, period, &what)) < 0) {
         std::snprintf(why, why_size, "\"%s\" %s: %s", name, what, alsa.snd_strerror(err));
         alsa.snd_pcm_close(device->pcm);
         std::free(device);
         return nullptr;
     }
-    return device;
+    device->device.write = xsnd_alsa_write;
+    device->device.level = xsnd_alsa_level;
+    device->device.close = xsnd_alsa_close;
+    device->device.rate = rate;
+    device->device.steady = device->steady;
+    // A device that stops taking writes (unplugged, its server gone) is let go.
+    device->device.may_vanish = true;
+    return &device->device;
 }
 
 // Writes all values, waiting while the buffer is full; one underrun on the
@@ -206,9 +219,10 @@ static void alsa_measure(XSND_ALSA* device, int64_t written, int32_t count)
 
 // One block: recovers an underrun or a suspend, primes a device that starts
 // afresh, writes, and notes the level.
-bool xsnd_alsa_write(XSND_ALSA* device, const int16_t* values, int32_t count)
+static bool xsnd_alsa_write(XSND_DEVICE* record, const int16_t* values, int32_t count)
 {
-    if (!device || !values || count <= 0) return false;
+    XSND_ALSA* device = reinterpret_cast<XSND_ALSA*>(record);
+    if (!values || count <= 0) return false;
     snd_pcm_state_t state = alsa.snd_pcm_state(device->pcm);
     if (state == SND_PCM_STATE_XRUN || state == SND_PCM_STATE_SUSPENDED) {
         const int err = state == SND_PCM_STATE_XRUN ? -EPIPE : -ESTRPIPE;
@@ -228,13 +242,13 @@ bool xsnd_alsa_write(XSND_ALSA* device, const int16_t* values, int32_t count)
     return true;
 }
 
-// How far the last write left the device below its steady level.
-int32_t xsnd_alsa_shortfall(XSND_ALSA* device) { return device ? device->steady - device->level : 0; }
+// The values the device held after the last write.
+static int32_t xsnd_alsa_level(XSND_DEVICE* device) { return reinterpret_cast<XSND_ALSA*>(device)->level; }
 
 // Closes the device; what it still holds is dropped.
-void xsnd_alsa_close(XSND_ALSA* device)
+static void xsnd_alsa_close(XSND_DEVICE* record)
 {
-    if (!device) return;
+    XSND_ALSA* device = reinterpret_cast<XSND_ALSA*>(record);
     alsa.snd_pcm_close(device->pcm);
     std::free(device);
 }

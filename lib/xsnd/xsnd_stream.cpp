@@ -103,6 +103,16 @@ int32_t xsnd_stream_next(XSND* stream)
     return count;
 }
 
+// Queues the SAMPLE while the queue is short of `most` entries.
+int32_t xsnd_queue(XSND* stream, SAMPLE* sample, int32_t most)
+{
+    if (!stream || !stream->queue || !sample) { xsnd_fail(); return 0; }
+    const int32_t count = stream->queue->count;
+    if (count >= most) return 0;
+    list_push(stream->queue, sample);
+    return stream->queue->count > count ? 1 : 0;
+}
+
 // Writes the next block of the queue; answers 1 while entries remain.
 int32_t xsnd_play(XSND* stream)
 {
