@@ -77,10 +77,12 @@ sleep 2.5
 pass "name and class from the first moment, without xprop, silently"
 
 # A close through the window manager ends the demo as q does: status 0
-# within a second, running or paused.
-for state in running paused; do
+# within a second, running, paused, or behind a flood of keys.
+for state in running paused flooded; do
   [ "$state" = running ] || { demo_start; sleep 2.5; }
   [ "$state" = paused ] && demo_keys p && sleep 0.3
+  # shellcheck disable=SC2046
+  [ "$state" = flooded ] && demo_keys --delay 0 $(printf 'x %.0s' $(seq 1 1000))
   start=$(date +%s%N)
   wmctrl -i -c "$demo_window"
   wait_exit "$demo_pid" 1
