@@ -54,6 +54,11 @@ done
 "$VORN_BIN/tests/xt_present" || fail "presented frame differs from xwd's reading"
 pass "xwd reads the frame"
 
+# Uploads through shared memory are counted: a completion waited out by a
+# sync is never left to pass for a later upload's.
+got=$("$VORN_BIN/tests/xt_upload") || fail "shared-memory uploads: $got"
+pass "shared-memory uploads: $got"
+
 # No display, or a display that cannot be reached: one plain line, status 1.
 for d in "" ":999"; do
   out=$(DISPLAY="$d" "$VORN_BIN/vorn4026" 2>&1); status=$?
