@@ -51,6 +51,6 @@ int main()
     int left = 0;
     XEvent event;
     while (XCheckTypedEvent(connection, completion, &event)) left++;
-    std::printf("%d completions left queued\n", left);
+    std::printf("completions left queued: %d\n", left);
     return left == 1 ? 0 : 1;
 }
