@@ -1,7 +1,7 @@
 # Frame times for measuring: with VORN4026_FRAME_TIMES naming a file, the
 # demo under X writes one line per frame (start, start to show, show, start
 # to key poll, in microseconds), 50 lines a second; a file it cannot write
-# is named in one line and the demo runs on.
+# is named in one line and the demo runs on; a FIFO is never waited on.
 source "$(dirname "$0")/xvfb.sh"
 demo="$VORN_BIN/vorn4026"
 work=$(mktemp -d)

@@ -1,4 +1,5 @@
-// PLATFORM: the real machine: the monotonic clock, usleep, sleep and system.
+// PLATFORM: the real machine: the monotonic clock, usleep, sleep, system and
+// the frame times file.
 #include "platform/platform.h"
 #include "fps/fps.h"
 
