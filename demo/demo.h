@@ -78,6 +78,9 @@ bool demo_stopping(void);
 // Frees what start-up and the parts made; the demo can start again after it.
 void demo_shutdown(void);
 void demo_flash(void);
+// Shows a picture of the start-up or the frame loop, reporting it to the
+// frame recorder (fps.h); the flashes show theirs directly.
+void demo_show(IMG* picture);
 // One pass of the common frame loop after the part's drawing step: the rate
 // display, the overlay, finishing, music, keys and pacing. Answers false when
 // SPACE or a stop ended the part in this frame.

@@ -141,12 +141,19 @@ void demo_shutdown(void)
     started = false;
 }
 
-// Darkens the frame once and then shows black, 32 presentations in all.
+// Shows a picture of the start-up or the frame loop to the frame recorder;
+// the first after a frame's start is the frame's.
+void demo_show(IMG* picture)
+{
+    fps_showing();
+    xdpy_show(display, picture);
+    fps_shown(picture);
+}
+
+// Darkens the frame once and then shows black, 32 presentations in all; the
+// flash's pictures are not frames.
 void demo_flash(void)
 {
-    // A loop pass that left before showing anything (a transition's
-    // countdown) must not make the flash count as a frame.
-    platform_frame_none();
     for (int i = 0; i < 32; i++) {
         img_sub_color(frame, 0x808080);
         xdpy_show(display, frame);
@@ -160,6 +167,7 @@ bool demo_frame_end(demo_overlay overlay, bool feed_music)
     if (overlay) overlay();
     demo_finish_frame();
     if (feed_music) demo_music_frame();
+    fps_worked();
     if (keyboard && keyboard->text) {
         xkbd_poll(keyboard);
         demo_key(int8_t(keyboard->text[0]));

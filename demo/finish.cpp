@@ -17,7 +17,6 @@
 #include "lfont/lfont.h"
 #include "sample/sample.h"
 #include "vec2d/vec2d.h"
-#include "xdpy/xdpy.h"
 
 
 namespace demo {
@@ -133,15 +132,15 @@ void demo_finish_frame(void)
     if (glare_on && blur_on) {
         imgfx_glare(frame, work1, 3);
         imgfx_blur(work1, work2, 2, 2, 2);
-        xdpy_show(display, work2);
+        demo_show(work2);
     } else if (glare_on) {
         imgfx_glare(frame, work1, 3);
-        xdpy_show(display, work1);
+        demo_show(work1);
     } else if (blur_on) {
         imgfx_blur(frame, work2, 2, 2, 2);
-        xdpy_show(display, work2);
+        demo_show(work2);
     } else {
-        xdpy_show(display, frame);
+        demo_show(frame);
     }
     if (fade_on)
         img_sub_color(frame, fade_color);

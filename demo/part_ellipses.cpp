@@ -18,7 +18,6 @@
 #include "font/font.h"
 #include "fps/fps.h"
 #include "img/img.h"
-#include "platform/platform.h"
 #include "sample/sample.h"
 
 #include <climits>
@@ -104,7 +103,7 @@ static bool benchmark_draw(void)
 {
     int32_t& count = *running->count;
     running->draw(count + running->extra);
-    platform_drew_ellipses(count + running->extra);
+    fps_drew_ellipses(count + running->extra);
     if (clock && clock->slack > 0) {
         if (count < INT32_MAX - 1) count++;
     } else if (count > 0) {

@@ -20,7 +20,6 @@
 #include "obj2d/obj2d.h"
 #include "sample/sample.h"
 #include "vec2d/vec2d.h"
-#include "xdpy/xdpy.h"
 
 
 namespace demo {
@@ -68,7 +67,7 @@ void demo_build_startup_picture(void)
                        logo->width, logo->height);
         img_delete(&logo);
     }
-    xdpy_show(display, frame);
+    demo_show(frame);
 }
 
 // A vector font drawing into the frame with the given advance.

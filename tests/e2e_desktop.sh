@@ -1,8 +1,9 @@
 # The demo as a desktop window under a real EWMH window manager (openbox):
 # scaled, maximised and fullscreen pictures read back pixel for pixel, the
 # close protocol, name and class from the first moment, repaints while
-# paused, Caps Lock, floods of foreign events, a window destroyed from
-# outside, a screen smaller than the window, and keys in the first second.
+# paused, Caps Lock, floods of foreign events and of keys, a window far
+# larger than the screen, a window destroyed from outside, a screen smaller
+# than the window, and keys in the first second.
 source "$(dirname "$0")/xvfb.sh"
 # Silent, so that a machine without a sound device adds no line.
 export VORN4026_AUDIO=none
@@ -24,6 +25,7 @@ cases=(
   "|wmctrl -i -r %x -b add,maximized_vert,maximized_horz|"
   "|xdotool windowsize %x 700 300|700x300 1"
   "|xdotool windowsize %x 100 80|100x80 1"
+  "|xdotool windowsize %x 8000 8000|"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r options command want <<<"$c"
@@ -54,6 +56,22 @@ pass "MIT-SHM used where offered; without it the plain upload shows the same pix
 xvfb_start 24 1280x1024
 wm_start
 
+# A window far larger than the screen costs no more than the screen: the
+# shared image covers only the part on the screen, and q acts at once.
+demo_start
+xdotool windowsize "$demo_window" 8000 8000
+sleep 2
+shared_kb=0
+while read -r range _ _ _ _ path; do
+  [[ "$path" == /SYSV* ]] && shared_kb=$((shared_kb + (16#${range#*-} - 16#${range%-*}) / 1024))
+done <"/proc/$demo_pid/maps"
+[ "$shared_kb" -le $((1280 * 1024 * 4 / 1024 + 4)) ] || fail "an 8000x8000 window took $shared_kb kB of shared memory"
+start=$(date +%s%N)
+demo_keys q
+wait_exit "$demo_pid" 2
+[ "$status" = 0 ] || fail "q in an 8000x8000 window gave $status"
+pass "an 8000x8000 window: $shared_kb kB shared, q exits 0 in $((($(date +%s%N) - start) / 1000000)) ms"
+
 # Name and class are there when the window first appears, even without the
 # xprop program, and the title command's "not found" stays off the terminal.
 PATH=/nonexistent "$VORN_BIN/vorn4026" >demo.out 2>demo.err &
@@ -77,10 +95,12 @@ sleep 2.5
 pass "name and class from the first moment, without xprop, silently"
 
 # A close through the window manager ends the demo as q does: status 0
-# within a second, running or paused.
-for state in running paused; do
+# within a second, running, paused, or behind a flood of keys.
+for state in running paused flooded; do
   [ "$state" = running ] || { demo_start; sleep 2.5; }
   [ "$state" = paused ] && demo_keys p && sleep 0.3
+  # shellcheck disable=SC2046
+  [ "$state" = flooded ] && demo_keys --delay 0 $(printf 'x %.0s' $(seq 1 1000))
   start=$(date +%s%N)
   wmctrl -i -c "$demo_window"
   wait_exit "$demo_pid" 1

@@ -1,7 +1,7 @@
 # Frame times for measuring: with VORN4026_FRAME_TIMES naming a file, the
 # demo under X writes one line per frame (start, start to show, show, start
 # to key poll, in microseconds), 50 lines a second; a file it cannot write
-# is named in one line and the demo runs on.
+# is named in one line and the demo runs on; a FIFO is never waited on.
 source "$(dirname "$0")/xvfb.sh"
 demo="$VORN_BIN/vorn4026"
 work=$(mktemp -d)
@@ -46,3 +46,33 @@ kill "$demo_pid"
 grep -qxF "vorn4026: cannot write the frame times to $work/no/such/dir/times.txt" "$work/err" ||
   fail "an unwritable frame times file was reported as: $(cat "$work/err")"
 pass "an unwritable frame times file is named and the demo runs on"
+
+# A FIFO is never waited on: with no reader yet, with a reader that goes
+# away, and with a reader that stops reading (its pipe shrunk to one page,
+# full in about three seconds), the demo runs on and q ends it at once.
+stall='open(my $f, "<", $ARGV[0]) or die; fcntl($f, 1031, 4096) or die; sleep 60'
+readers=(
+  "no reader|"
+  "a reader that goes away|head -n 20"
+  "a reader that stops reading|perl -e $(printf %q "$stall")"
+)
+for c in "${readers[@]}"; do
+  IFS='|' read -r what reader <<<"$c"
+  rm -f "$work/fifo"
+  mkfifo "$work/fifo"
+  if [ -n "$reader" ]; then
+    eval "$reader" '"$work/fifo"' >/dev/null 2>&1 &
+    xvfb_pids+=("$!")
+  fi
+  VORN4026_AUDIO=none VORN4026_FRAME_TIMES="$work/fifo" "$demo" >/dev/null 2>"$work/err" &
+  demo_pid=$!
+  xvfb_pids+=("$demo_pid")
+  demo_await_window
+  sleep 4
+  kill -0 "$demo_pid" 2>/dev/null || { wait "$demo_pid"; fail "with $what, the demo ended with status $?"; }
+  start=$(date +%s%N)
+  xdotool key --window "$demo_window" q 2>/dev/null
+  wait_exit "$demo_pid" 3
+  [ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "with $what, q gave $status: $(cat "$work/err")"
+  pass "a FIFO with $what: q exits 0 in $((($(date +%s%N) - start) / 1000000)) ms"
+done

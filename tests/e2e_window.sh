@@ -36,9 +36,28 @@ wait_exit "$demo_pid" 2
 [ "$status" = 0 ] || fail "ESC gave $status"
 pass "ESC exits 0"
 
+# A flood of a thousand keys that do nothing, then a quit key: at most 16
+# keys wait, one taken a frame, and the quit key is never dropped, so the
+# demo ends within a second (taking all of them took 20 s).
+flood=$(printf 'x %.0s' $(seq 1 1000))
+for quit in q Escape shift+q; do
+  demo_start
+  # shellcheck disable=SC2086
+  xdotool key --window "$demo_window" --delay 0 $flood "$quit" 2>/dev/null
+  start=$(date +%s%N)
+  wait_exit "$demo_pid" 2
+  [ "$status" = 0 ] || fail "a flood of keys then $quit gave $status"
+  pass "a flood of keys then $quit: exits 0 in $((($(date +%s%N) - start) / 1000000)) ms"
+done
+
 # What xwd reads from the window is what the frame held.
 "$VORN_BIN/tests/xt_present" || fail "presented frame differs from xwd's reading"
 pass "xwd reads the frame"
+
+# Uploads through shared memory are counted: a completion waited out by a
+# sync is never left to pass for a later upload's.
+got=$("$VORN_BIN/tests/xt_upload") || fail "shared-memory uploads: $got"
+pass "shared-memory uploads: $got"
 
 # No display, or a display that cannot be reached: one plain line, status 1.
 for d in "" ":999"; do

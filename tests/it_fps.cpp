@@ -1,5 +1,6 @@
 // Frame pacing on the headless platform's virtual clock, where a sleep moves
-// the clock forward by exactly what was asked.
+// the clock forward by exactly what was asked, and the frame recorder, whose
+// frames the headless platform counts and charges.
 #include "fps/fps.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -117,6 +118,46 @@ TEST(Fps, AClockJumpDuringAFrameNeverSleepsMoreThanAPeriod)
         EXPECT_EQ(fps->frames, 2);
         fps_delete(&fps);
     }
+}
+
+struct RecordCase {
+    const char* what;
+    const char* steps;      // s: fps_start, e: 1000 ellipses drawn, p: a show
+    int64_t frames;         // expected frames recorded
+    int64_t cost;           // expected virtual microseconds charged
+};
+
+TEST(Fps, TheFirstShowAfterAStartIsTheFrameAndCarriesItsEllipses)
+{
+    const int64_t frame = headless_default_frame_cost;
+    const int64_t ellipses = 1000 * headless_default_ellipse_cost_ns / 1000;
+    const RecordCase cases[] = {
+        {"one frame", "sp", 1, frame},
+        {"shows after the frame's are not frames", "sppp", 1, frame},
+        {"a start without a show", "ssp", 1, frame},
+        {"ellipses drawn are charged to their frame", "sep", 1, frame + ellipses},
+        {"and only to it", "seepsp", 2, 2 * frame + 2 * ellipses},
+        {"ellipses of a frame never shown are dropped", "sesp", 1, frame},
+    };
+    FPS* fps = fps_new();
+    ASSERT_NE(fps, nullptr);
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fps_start(fps);
+        fps_shown(nullptr);  // ends whatever the case before left under way
+        const int64_t frames = headless_frame_count(), now = platform_now_us();
+        for (const char* step = c.steps; *step; step++) {
+            if (*step == 's') fps_start(fps);
+            if (*step == 'e') fps_drew_ellipses(1000);
+            if (*step == 'p') {
+                fps_showing();
+                fps_shown(nullptr);
+            }
+        }
+        EXPECT_EQ(headless_frame_count() - frames, c.frames);
+        EXPECT_EQ(platform_now_us() - now, c.cost);
+    }
+    fps_delete(&fps);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Shows a known frame in a real window, reads the window back with xwd and
 // compares every pixel with the frame scaled by the largest whole factor that
-// fits the window, centred on black. Prints the window's size and the factor.
+// fits the part of the window on the screen, centred there on black. Prints
+// the size of that part and the factor. (xwd reads only that part.)
 //
 //   xt_present [--scale K] [--fullscreen] [--then COMMAND]
 //
@@ -25,15 +26,21 @@
 
 static uint32_t be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 
-// The window's size; 0 x 0 until the window manager has mapped it, since an
-// unmapped window cannot be read back.
+// The size of the part of the window on the screen; 0 x 0 until the window
+// manager has mapped it, since an unmapped window cannot be read back.
 static void window_size(int* width, int* height)
 {
+    Display* connection = xdpy_connection();
     XWindowAttributes attributes;
-    XGetWindowAttributes(xdpy_connection(), xdpy_window(), &attributes);
+    XGetWindowAttributes(connection, xdpy_window(), &attributes);
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(connection, xdpy_window(), attributes.root, 0, 0, &left, &top, &child);
+    const int right = std::min(left + attributes.width, WidthOfScreen(attributes.screen));
+    const int bottom = std::min(top + attributes.height, HeightOfScreen(attributes.screen));
     const bool viewable = attributes.map_state == IsViewable;
-    *width = viewable ? attributes.width : 0;
-    *height = viewable ? attributes.height : 0;
+    *width = viewable ? std::max(0, right - std::max(left, 0)) : 0;
+    *height = viewable ? std::max(0, bottom - std::max(top, 0)) : 0;
 }
 
 static std::string with_window(std::string command)

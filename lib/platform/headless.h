@@ -3,9 +3,9 @@
 //
 // Nothing is shown, heard or slept: a virtual clock advances instead, keys
 // come from a script, and every presented frame and sound block goes to the
-// sinks set here. A "frame" is the first presentation ever (the start-up
-// picture) and then the first presentation after each fps_start; the flashes
-// to black in between are not frames. Each frame costs virtual time: a fixed
+// sinks set here. A "frame" is what the frame recorder (fps.h) reports: the
+// start-up picture and then the show of each frame of the frame loop; the
+// flashes to black in between are not frames. Each frame costs virtual time: a fixed
 // part plus a share for every ellipse it drew, so the self-adjusting
 // benchmarks settle where a real machine's would, and every run paces the
 // same way.
@@ -46,6 +46,6 @@ int64_t headless_now_us(void);
 void headless_jump_clock(int64_t microseconds);
 
 // Used by the headless platform sources among themselves.
-void headless_present(const IMG* frame);
+void headless_present(void);
 int8_t headless_next_key(void);
 void headless_sound_write(const uint8_t* data, size_t size);

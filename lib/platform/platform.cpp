@@ -1,7 +1,10 @@
-// PLATFORM: the real machine: the monotonic clock, usleep, sleep and system.
+// PLATFORM: the real machine: the monotonic clock, usleep, sleep, system and
+// the frame times file.
 #include "platform/platform.h"
-#include "platform/frame_times.h"
+#include "fps/fps.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -46,66 +49,62 @@ int platform_run(const char* command)
 }
 
 // ---------------------------------------------------------------------------
-// Frame times, when asked for: the file opens with the first frame; a file
-// that cannot be opened is named once and nothing is measured.
+// Frame times, when asked for: one line a frame with its start on the
+// monotonic clock, the time from the start to the show, the show, and the
+// time from the start to the end of its work. The file is opened with the
+// first frame and never waited on: a FIFO that nobody reads yet is tried
+// again a second later, a line a full pipe cannot take is dropped, and when
+// the reader goes, the next reader is waited for the same way. A file that
+// cannot be opened is named once and nothing is written.
 
 namespace {
 
-enum class Timing { unasked, on, off };
+enum class Timing { unasked, waiting, on, off };
 Timing timing = Timing::unasked;
-FILE* times_file = nullptr;
-bool frame_armed = false;      // a frame began and its show has not come yet
-bool frame_unwritten = false;  // a frame was shown and its poll has not come yet
-int64_t frame_started = 0, show_started = 0, show_ended = 0;
+const char* times_path = nullptr;
+int times_fd = -1;
+int64_t next_open = 0;
 
-bool timing_on(void)
+// Opens the file unless it is open, refused, or a reader is not due yet.
+bool times_ready(int64_t now)
 {
-    if (timing != Timing::unasked) return timing == Timing::on;
-    timing = Timing::off;
-    const char* path = std::getenv("VORN4026_FRAME_TIMES");
-    if (!path || !*path) return false;
-    times_file = std::fopen(path, "w");
-    if (!times_file) {
-        std::fprintf(stderr, "vorn4026: cannot write the frame times to %.200s\n", path);
-        return false;
+    if (timing == Timing::unasked) {
+        times_path = std::getenv("VORN4026_FRAME_TIMES");
+        timing = times_path && *times_path ? Timing::waiting : Timing::off;
+        // A reader that goes away must cost lines, not the demo.
+        if (timing == Timing::waiting) std::signal(SIGPIPE, SIG_IGN);
     }
-    std::setvbuf(times_file, nullptr, _IOLBF, 0);  // whole lines, even if the demo is killed
-    timing = Timing::on;
-    return true;
+    if (timing != Timing::waiting || now < next_open) return timing == Timing::on;
+    times_fd = open(times_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (times_fd >= 0) {
+        timing = Timing::on;
+    } else if (errno == ENXIO) {
+        next_open = now + 1000000;
+    } else {
+        std::fprintf(stderr, "vorn4026: cannot write the frame times to %.200s\n", times_path);
+        timing = Timing::off;
+    }
+    return timing == Timing::on;
 }
 
 }  // namespace
 
-void platform_frame_begin(void)
+// The real machine has spent the frame's time already.
+void platform_frame_shown(const IMG*, const FPS_FRAME*) {}
+
+// Writes the frame's line in one write, which a pipe takes whole or not at
+// all.
+void platform_frame_ended(const FPS_FRAME* frame)
 {
-    if (!timing_on()) return;
-    frame_armed = true;
-    frame_started = platform_now_us();
+    if (!times_ready(frame->work_end)) return;
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "%lld %lld %lld %lld\n", static_cast<long long>(frame->start),
+                                     static_cast<long long>(frame->show_start - frame->start),
+                                     static_cast<long long>(frame->show_end - frame->show_start),
+                                     static_cast<long long>(frame->work_end - frame->start));
+    if (write(times_fd, line, size_t(length)) >= 0 || errno != EPIPE) return;
+    close(times_fd);
+    times_fd = -1;
+    timing = Timing::waiting;
+    next_open = frame->work_end + 1000000;
 }
-
-void platform_frame_none(void) { frame_armed = false; }
-
-void frame_times_presenting(void)
-{
-    if (frame_armed) show_started = platform_now_us();
-}
-
-void frame_times_presented(void)
-{
-    if (!frame_armed) return;
-    frame_armed = false;
-    show_ended = platform_now_us();
-    frame_unwritten = true;
-}
-
-void frame_times_polled(void)
-{
-    if (!frame_unwritten) return;
-    frame_unwritten = false;
-    const int64_t now = platform_now_us();
-    std::fprintf(times_file, "%lld %lld %lld %lld\n", static_cast<long long>(frame_started),
-                 static_cast<long long>(show_started - frame_started), static_cast<long long>(show_ended - show_started),
-                 static_cast<long long>(now - frame_started));
-}
-
-void platform_drew_ellipses(int32_t) {}

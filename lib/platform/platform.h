@@ -1,12 +1,16 @@
 // PLATFORM: the seam between the program and the machine it runs on.
 //
-// The pacing clock, the sleeps and the one shell command of start-up. Three
+// The pacing clock, the sleeps, the one shell command of start-up, and
+// where each frame's record goes (fps.h says when it comes). Three
 // implementations share this header: platform.cpp (the real machine),
 // platform_headless.cpp (a virtual clock that advances instead of sleeping,
 // runs no command, and keeps each presented frame in memory) and
 // platform_web.cpp (a web page: sleeps give the browser its turn).
 #pragma once
 #include <cstdint>
+
+struct FPS_FRAME;
+struct IMG;
 
 // Microseconds on a steady clock that never steps back (its zero is
 // arbitrary: only differences mean anything).
@@ -18,12 +22,9 @@ void platform_sleep_s(uint32_t seconds);
 // Runs one command line through the shell with its output and errors kept
 // from the terminal; the result is the shell's status.
 int platform_run(const char* command);
-// Marks the start of a pass of the frame loop (called by fps_start).
-void platform_frame_begin(void);
-// Tells the clock that this pass of the frame loop drew `count` ellipses.
-// The real machine has spent that time already; the headless clock charges
-// it, so that drawing more takes longer there too.
-void platform_drew_ellipses(int32_t count);
-// Marks that no pass of the frame loop is under way: pictures shown now, such
-// as the flash to black between parts, are not frames.
-void platform_frame_none(void);
+// Takes a frame's record when its picture has been shown, with the picture
+// (the headless platform charges the frame's cost and hands the picture on).
+void platform_frame_shown(const IMG* picture, const FPS_FRAME* frame);
+// Takes a started frame's record when its work has ended (the real machine
+// writes the frame times file, the web page keeps its figures).
+void platform_frame_ended(const FPS_FRAME* frame);

@@ -2,6 +2,8 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 
+#include "fps/fps.h"
+
 #include <deque>
 
 namespace {
@@ -21,10 +23,8 @@ int64_t virtual_now = 1'000'000'000'000;
 // would on that machine.
 int64_t frame_cost = headless_default_frame_cost;
 int64_t ellipse_cost_ns = headless_default_ellipse_cost_ns;
-int64_t ellipses_drawn = 0;  // in the frame under way
 int64_t frames_presented = 0;
 int64_t shows = 0;
-bool frame_armed = true;  // the start-up picture is frame 0
 headless_frame_sink frame_sink = nullptr;
 void* frame_sink_user = nullptr;
 headless_sound_sink sound_sink = nullptr;
@@ -48,14 +48,17 @@ void platform_sleep_s(uint32_t seconds) { virtual_now += int64_t(seconds) * 1000
 // Runs nothing: the headless platform has no shell and no window title.
 int platform_run(const char*) { return 0; }
 
-void platform_frame_begin(void) { frame_armed = true; }
-
-void platform_frame_none(void) { frame_armed = false; }
-
-void platform_drew_ellipses(int32_t count)
+// A frame shown costs its virtual time and goes to the sink.
+void platform_frame_shown(const IMG* picture, const FPS_FRAME* frame)
 {
-    if (count > 0) ellipses_drawn += count;
+    const int64_t index = frames_presented++;
+    virtual_now += frame_cost + frame->ellipses * ellipse_cost_ns / 1000;
+    if (frame_sink) frame_sink(picture, index, frame_sink_user);
+    if (frame_limit >= 0 && frames_presented >= frame_limit && limit_handler) limit_handler(limit_user);
 }
+
+// Nothing is measured here: the virtual clock is the measure.
+void platform_frame_ended(const FPS_FRAME*) {}
 
 void headless_set_frame_sink(headless_frame_sink sink, void* user)
 {
@@ -90,18 +93,8 @@ int64_t headless_now_us(void) { return virtual_now; }
 
 void headless_jump_clock(int64_t microseconds) { virtual_now += microseconds; }
 
-// A presentation: frames go to the sink and cost their virtual time.
-void headless_present(const IMG* frame)
-{
-    shows++;
-    if (!frame_armed) return;
-    frame_armed = false;
-    int64_t index = frames_presented++;
-    virtual_now += frame_cost + ellipses_drawn * ellipse_cost_ns / 1000;
-    ellipses_drawn = 0;
-    if (frame_sink) frame_sink(frame, index, frame_sink_user);
-    if (frame_limit >= 0 && frames_presented >= frame_limit && limit_handler) limit_handler(limit_user);
-}
+// Counts a presentation, flashes included.
+void headless_present(void) { shows++; }
 
 // The next scripted key that is due, or 0. A key at frame N is due once
 // frame N has been presented. While the demo is paused no frame is presented,

@@ -10,6 +10,8 @@
 #include "platform/platform.h"
 #include "platform/web.h"
 
+#include "fps/fps.h"
+
 #include <cstring>
 #include <emscripten.h>
 
@@ -25,12 +27,6 @@ namespace {
 int64_t sleep_debt = 0;
 // At most this much lateness is made up; beyond, the stall is forgotten.
 constexpr int64_t sleep_debt_limit = 20000;
-bool frame_armed = false;
-bool shown = false;
-double frame_started_ms = 0;
-double upload_started_ms = 0;
-double upload_ms = 0;
-bool frame_untimed = false;  // a frame was shown and its poll has not come yet
 
 }  // namespace
 
@@ -64,35 +60,14 @@ int platform_run(const char* command)
     return 0;
 }
 
-void platform_frame_begin(void)
-{
-    frame_armed = true;
-    frame_started_ms = web_clock_ms();
-}
-
-void platform_frame_none(void) { frame_armed = false; }
-
 // The page's clock has seen the drawing take its time already.
-void platform_drew_ellipses(int32_t) {}
+void platform_frame_shown(const IMG*, const FPS_FRAME*) {}
 
-void web_presenting(void) { upload_started_ms = web_clock_ms(); }
-
-void web_presented(void)
+// Hands the page the frame's times in milliseconds: from its start to the
+// upload, the upload, and from its start to the end of its work.
+void platform_frame_ended(const FPS_FRAME* frame)
 {
-    shown = true;
-    if (!frame_armed) return;
-    frame_armed = false;
-    upload_ms = web_clock_ms() - upload_started_ms;
-    frame_untimed = true;
-}
-
-bool web_polled(void)
-{
-    if (frame_untimed) {
-        frame_untimed = false;
-        web_frame_timed(upload_started_ms - frame_started_ms, upload_ms, web_clock_ms() - frame_started_ms);
-    }
-    const bool was = shown;
-    shown = false;
-    return was;
+    web_frame_timed(double(frame->show_start - frame->start) / 1000.0,
+                    double(frame->show_end - frame->show_start) / 1000.0,
+                    double(frame->work_end - frame->start) / 1000.0);
 }

@@ -6,14 +6,9 @@
 #pragma once
 #include <cstdint>
 
-// Brackets a presentation: the first after each platform_frame_begin is a
-// frame. Its times go to the page's statistics at the next key poll.
-void web_presenting(void);
-void web_presented(void);
-// Marks a key poll, which ends the frame's work (drawing, finishing and
-// music): hands the page the times of the frame shown since the last poll,
-// and answers whether one was shown.
-bool web_polled(void);
+// Answers whether a picture went to the canvas since the last call (the
+// keyboard gives the browser a turn when none did).
+bool web_take_shown(void);
 // Hands control to the browser for about `microseconds`; frames and sound
 // go out while the program waits.
 void web_yield_us(int64_t microseconds);

@@ -1,9 +1,10 @@
 // XDPY on Xlib: the display connection, the window and frame upload.
 //
 // The window carries its name and class from the start and takes part in the
-// close protocol. Frames are scaled into a window-sized image made here (in
-// memory shared with a local X server when it offers MIT-SHM), so nothing is
-// read back from the server. The last frame shown is kept to repaint an
+// close protocol. Frames are scaled into an image of the part of the window
+// that lies on the screen (in memory shared with a local X server when it
+// offers MIT-SHM), so nothing is read back from the server, and a window far
+// larger than the screen costs no more than the screen. The last frame shown is kept to repaint an
 // uncovered or resized window at once, paused or not.
 //
 // A lost connection ends the program with one plain line (Xlib would
@@ -14,12 +15,12 @@
 
 #include "base/base.h"
 #include "img/img.h"
-#include "platform/frame_times.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,13 +46,18 @@ static bool open_fullscreen = false;
 // The window's size as the server last told it.
 static int32_t window_width = 0;
 static int32_t window_height = 0;
+// The part of the window on the screen, in the window's coordinates: what
+// the window image covers. Worked out anew once the window has moved or
+// changed its size.
+static int32_t view_x = 0, view_y = 0, view_width = 0, view_height = 0;
+static bool view_stale = true;
 
 // The window image, sized to the window, and how it reaches the server.
 static XImage* window_image = nullptr;
 static XShmSegmentInfo shm_segment;
 static bool shm_usable = false;   // the server offers MIT-SHM and shares our memory
 static bool image_shared = false; // the window image lives in the shared segment
-static bool shm_busy = false;     // an upload from the shared image may still be read
+static int shm_in_flight = 0;     // uploads from the shared image not yet known to be read
 static int shm_completion = -1;   // the event type that says an upload is done
 
 // The last frame shown, kept for repaints.
@@ -190,15 +196,22 @@ void xdpy_open_window(XDPY* display, int32_t width, int32_t height)
     display->height = height;
     window_width = w;
     window_height = h;
+    view_stale = true;
 }
 
-// Waits until the server has read the shared image, so it can be rewritten.
+// Waits until the server has read every upload from the shared image, so it
+// can be rewritten. Each completion is taken for one upload: after a sync
+// every upload sent has been read, and the completions the sync brought in
+// are taken too, so none is left to pass later for a newer upload's. (An
+// upload the server refused sends none: the sync settles those.)
 static void xdpy_await_upload(void)
 {
-    if (!shm_busy) return;
     XEvent event;
-    if (!XCheckTypedEvent(connection, shm_completion, &event)) XSync(connection, False);
-    shm_busy = false;
+    while (shm_in_flight > 0 && XCheckTypedEvent(connection, shm_completion, &event)) shm_in_flight--;
+    if (shm_in_flight == 0) return;
+    XSync(connection, False);
+    while (shm_in_flight > 0 && XCheckTypedEvent(connection, shm_completion, &event)) shm_in_flight--;
+    shm_in_flight = 0;
 }
 
 static void xdpy_drop_image(void)
@@ -265,43 +278,67 @@ static XImage* xdpy_make_plain_image(int32_t width, int32_t height)
     return image;
 }
 
-// Keeps a black window image of the window's size, made anew only when the
+// Keeps a black window image of the view's size, made anew only when the
 // size changes.
 static bool xdpy_ensure_image(void)
 {
-    if (window_image && window_image->width == window_width && window_image->height == window_height) return true;
+    if (window_image && window_image->width == view_width && window_image->height == view_height) return true;
     xdpy_drop_image();
-    if (shm_usable) window_image = xdpy_make_shared_image(window_width, window_height);
-    if (!window_image) window_image = xdpy_make_plain_image(window_width, window_height);
+    if (shm_usable) window_image = xdpy_make_shared_image(view_width, view_height);
+    if (!window_image) window_image = xdpy_make_plain_image(view_width, view_height);
     if (!window_image) return false;
-    std::memset(window_image->data, 0, size_t(window_image->bytes_per_line) * window_height);
+    std::memset(window_image->data, 0, size_t(window_image->bytes_per_line) * view_height);
     return true;
 }
 
-// Scales the last frame into the window image and uploads it: the whole
-// window after an exposure or when the image is new, otherwise only the
+// Works out the part of the window on the screen, once the window has moved
+// or changed its size (one round trip); answers whether it moved within the
+// window.
+static bool xdpy_follow_view(void)
+{
+    if (!view_stale) return false;
+    view_stale = false;
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(connection, window, root_window, 0, 0, &left, &top, &child);
+    const int64_t x0 = std::max<int64_t>(0, -int64_t(left)), y0 = std::max<int64_t>(0, -int64_t(top));
+    const int64_t x1 = std::min<int64_t>(window_width, int64_t(DisplayWidth(connection, screen_number)) - left);
+    const int64_t y1 = std::min<int64_t>(window_height, int64_t(DisplayHeight(connection, screen_number)) - top);
+    const bool moved = x0 != view_x || y0 != view_y;
+    view_x = int32_t(x0);
+    view_y = int32_t(y0);
+    view_width = int32_t(std::max<int64_t>(0, x1 - x0));
+    view_height = int32_t(std::max<int64_t>(0, y1 - y0));
+    return moved;
+}
+
+// Scales the last frame into the window image and uploads it: the whole view
+// after an exposure or when the image or its place is new, otherwise only the
 // frame's square, since the black around it never changes.
 static void xdpy_paint(bool whole)
 {
     if (!last_frame || !window) return;
-    if (!window_image || window_image->width != window_width || window_image->height != window_height) whole = true;
+    if (xdpy_follow_view()) whole = true;
+    if (view_width <= 0 || view_height <= 0) return;
+    if (!window_image || window_image->width != view_width || window_image->height != view_height) whole = true;
     if (!xdpy_ensure_image()) return;
     xdpy_await_upload();
-    xdpy_scale(last_frame, reinterpret_cast<uint32_t*>(window_image->data), window_width, window_height,
+    xdpy_scale(last_frame, reinterpret_cast<uint32_t*>(window_image->data), view_width, view_height,
                window_image->bytes_per_line / 4);
-    int32_t x = 0, y = 0, width = window_width, height = window_height;
+    int32_t x = 0, y = 0, width = view_width, height = view_height;
     if (!whole) {
-        const XDPY_FIT fit = xdpy_fit(last_frame->width, last_frame->height, window_width, window_height);
+        const XDPY_FIT fit = xdpy_fit(last_frame->width, last_frame->height, view_width, view_height);
         x = fit.x0;
         y = fit.y0;
         width = fit.x1 - fit.x0;
         height = fit.y1 - fit.y0;
     }
     if (image_shared) {
-        XShmPutImage(connection, window, graphics_context, window_image, x, y, x, y, width, height, True);
-        shm_busy = true;
+        XShmPutImage(connection, window, graphics_context, window_image, x, y, view_x + x, view_y + y, width, height,
+                     True);
+        shm_in_flight++;
     } else {
-        XPutImage(connection, window, graphics_context, window_image, x, y, x, y, width, height);
+        XPutImage(connection, window, graphics_context, window_image, x, y, view_x + x, view_y + y, width, height);
     }
     XFlush(connection);
 }
@@ -316,17 +353,15 @@ void xdpy_show(XDPY* display, IMG* frame)
     if (last_frame->width != frame->width || last_frame->height != frame->height)
         img_resize(last_frame, frame->width, frame->height);
     if (!last_frame->pixels) { xdpy_fail(); return; }
-    frame_times_presenting();
     img_copy(frame, last_frame);
     xdpy_paint(false);
-    frame_times_presented();
 }
 
 bool xdpy_handle_event(XEvent* event)
 {
     if (!event || !window) return false;
     if (event->type == shm_completion) {
-        shm_busy = false;
+        if (shm_in_flight > 0) shm_in_flight--;
         return false;
     }
     switch (event->type) {
@@ -338,7 +373,12 @@ bool xdpy_handle_event(XEvent* event)
         if (event->xconfigure.window == window) {
             window_width = event->xconfigure.width;
             window_height = event->xconfigure.height;
+            view_stale = true;
         }
+        return false;
+    case ReparentNotify:
+        // A window manager's frame puts the window elsewhere on the screen.
+        if (event->xreparent.window == window) view_stale = true;
         return false;
     case DestroyNotify:
         if (event->xdestroywindow.window != window) return false;

@@ -3,7 +3,9 @@
 //
 // The record keeps the frame's size; the window itself may be larger. A frame
 // of 0x00RRGGBB pixels is shown at the largest whole factor that fits the
-// window (at least 1), centred, each pixel a sharp square, black around it.
+// part of the window on the screen (at least 1), centred in that part, each
+// pixel a sharp square, black around it; what lies beyond the screen is
+// never drawn.
 // The display must show 24-bit colour as red, green and blue bytes in 32-bit
 // pixels.
 #pragma once

@@ -1,5 +1,5 @@
-// XDPY, headless: a window that exists only as its size; every frame shown
-// goes to the headless platform's frame sink.
+// XDPY, headless: a window that exists only as its size; a frame shown is
+// only counted (the frame recorder hands the frames to the sink).
 #include "xdpy/xdpy.h"
 
 #include "base/base.h"
@@ -35,12 +35,12 @@ void xdpy_open_window(XDPY* display, int32_t width, int32_t height)
     display->height = height;
 }
 
-// Hands one frame of the window's size to the frame sink.
+// Counts one frame of the window's size as shown.
 void xdpy_show(XDPY* display, IMG* frame)
 {
     if (!display || !frame || !frame->pixels) { xdpy_fail(); return; }
     if (frame->width != display->width || frame->height != display->height) { xdpy_fail(); return; }
-    headless_present(frame);
+    headless_present();
 }
 
 uint32_t xdpy_window(void) { return window; }

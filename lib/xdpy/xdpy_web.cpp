@@ -21,6 +21,8 @@ static void xdpy_fail(void) { base_report(false, "XDPY error"); }
 static uint32_t window = 0;
 // The canvas's bytes, made once for the window's size.
 static uint8_t* rgba = nullptr;
+// A picture went to the canvas since the keyboard last asked.
+static bool shown = false;
 
 // Makes the record and a screen-sized canvas.
 XDPY* xdpy_new(void)
@@ -53,7 +55,6 @@ void xdpy_show(XDPY* display, IMG* frame)
 {
     if (!display || !frame || !frame->pixels) { xdpy_fail(); return; }
     if (frame->width != display->width || frame->height != display->height) { xdpy_fail(); return; }
-    web_presenting();
     const uint32_t* src = frame->pixels;
     uint32_t* dst = reinterpret_cast<uint32_t*>(rgba);
     // Little-endian words: 0x00RRGGBB is B, G, R, 0 in memory; the canvas
@@ -64,7 +65,14 @@ void xdpy_show(XDPY* display, IMG* frame)
         dst[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
     }
     web_canvas_show(rgba, frame->width, frame->height);
-    web_presented();
+    shown = true;
+}
+
+bool web_take_shown(void)
+{
+    const bool was = shown;
+    shown = false;
+    return was;
 }
 
 uint32_t xdpy_window(void) { return window; }

@@ -3,11 +3,12 @@
 // Every poll drains the whole event queue: key presses are kept in order in a
 // queue of their own, F11 switches fullscreen at once, and every other event
 // goes to XDPY (repaints, size, close, destruction) or is dropped, so nothing
-// piles up in Xlib's queue whatever other programs send.
+// piles up in Xlib's queue whatever other programs send. The queue holds 16
+// presses, as the page's does: taken one a frame, a flood then delays a quit
+// key by a third of a second at most, and a quit key is never dropped.
 #include "xkbd/xkbd.h"
 
 #include "base/base.h"
-#include "platform/frame_times.h"
 #include "xdpy/xdpy.h"
 #include "xdpy/xdpy_xlib.h"
 
@@ -24,12 +25,36 @@ struct PRESS {
     int length;  // 0 for a key without text
 };
 
-// Presses beyond this many waiting are dropped: a flood cannot grow memory.
-static constexpr int press_capacity = 4096;
+// Presses beyond this many waiting are dropped, but for the quit keys.
+static constexpr int press_capacity = 16;
 static PRESS presses[press_capacity];
 static int press_first = 0;
 static int press_count = 0;
 static bool close_requested = false;
+
+// ESC, q and Q end the run.
+static bool xkbd_quits(const PRESS& press)
+{
+    return press.length == 1 && (press.text[0] == 27 || press.text[0] == 'q' || press.text[0] == 'Q');
+}
+
+// Queues a press; a full queue drops it, unless it quits: then it takes the
+// place of the newest press that does not.
+static void xkbd_queue(const PRESS& press)
+{
+    if (press_count < press_capacity) {
+        presses[(press_first + press_count) % press_capacity] = press;
+        press_count++;
+        return;
+    }
+    if (!xkbd_quits(press)) return;
+    for (int i = press_count - 1; i >= 0; i--) {
+        PRESS& waiting = presses[(press_first + i) % press_capacity];
+        if (xkbd_quits(waiting)) continue;
+        waiting = press;
+        return;
+    }
+}
 
 // Translates one press into the queue; Caps Lock is left out of the
 // translation, so letters stay as Shift makes them.
@@ -43,9 +68,7 @@ static void xkbd_take_press(XKeyEvent* key)
         xdpy_toggle_fullscreen();
         return;
     }
-    if (press_count == press_capacity) return;
-    presses[(press_first + press_count) % press_capacity] = press;
-    press_count++;
+    xkbd_queue(press);
 }
 
 // Takes every event waiting now (not those that arrive meanwhile, so a flood
@@ -66,7 +89,6 @@ static void xkbd_drain(Display* connection, Window window)
 // Hands over at most one waiting key press; never blocks.
 void xkbd_poll(XKBD* handle)
 {
-    frame_times_polled();
     if (!handle || !handle->text) { xkbd_fail(); return; }
     Display* connection = xdpy_connection();
     Window window = xdpy_window();

@@ -18,7 +18,7 @@ static void xkbd_fail(void) { base_report(false, "XKBD error"); }
 void xkbd_poll(XKBD* handle)
 {
     if (!handle || !handle->text) { xkbd_fail(); return; }
-    if (!web_polled()) web_yield_us(10000);
+    if (!web_take_shown()) web_yield_us(10000);
     const int32_t code = web_key_next();
     if (code > 0 && code < 256) handle->text[0] = char(code);
 }
