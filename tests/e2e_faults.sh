@@ -18,6 +18,21 @@ wait_exit "$pid" 1
 pass "server gone: $(cat faults.err)"
 rm -f faults.err
 
+# Standard descriptors closed at start: each gets /dev/null, so the X
+# connection never takes descriptor 2 and the sound setting's warning never
+# goes into it. The demo runs, and q ends it at once.
+xvfb_start 24
+for closing in "2>&-" "<&- >&- 2>&-"; do
+  eval "VORN4026_AUDIO=garbage \"\$VORN_BIN/vorn4026\" $closing &"
+  demo_pid=$!
+  xvfb_pids+=("$demo_pid")
+  demo_await_window
+  xdotool key --window "$demo_window" q 2>/dev/null
+  wait_exit "$demo_pid" 10
+  [ "$status" = 0 ] || fail "started with $closing, q gave status $status"
+done
+pass "started with descriptors closed: the demo runs and q ends it"
+
 # 1000 random keys at full speed (never ESC, q or Q) leave the demo running
 # and drawing; q then ends it with status 0. The demo takes one key a frame,
 # except while paused, when it takes them as fast as they come: the storm
