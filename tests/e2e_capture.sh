@@ -1,21 +1,10 @@
 # vorn4026-capture: refusals before any work, reproducible files, and files
 # that stay valid up to the last whole frame when a write fails mid-run.
-set -u
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
+# The shared assertions and wait_exit; no X server is started here.
+source "$(dirname "$0")/xvfb.sh"
 capture="$VORN_BIN/tools/capture/vorn4026-capture"
-# Waits up to $2 seconds for process $1 to end; sets `status` (or "timeout").
-wait_exit() {
-  local i
-  for i in $(seq 1 $(($2 * 20))); do
-    kill -0 "$1" 2>/dev/null || { wait "$1"; status=$?; return 0; }
-    sleep 0.05
-  done
-  kill -KILL "$1" 2>/dev/null
-  status=timeout
-}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'cleanup; rm -rf "$work"' EXIT
 cd "$work"
 
 # Bad input: one line naming the problem, status 2, nothing written. An

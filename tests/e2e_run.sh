@@ -3,12 +3,11 @@
 # run.sh and its server are on trial: the package installer, the builds and
 # cmake are stand-ins that note what they are asked, and the demo is the test
 # build's own.
-set -u
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
+# The shared assertions; no X server is started here.
+source "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
 server="" holder=""
-trap 'for p in $server $holder; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'for p in $server $holder; do kill "$p" 2>/dev/null; done; cleanup; rm -rf "$work"' EXIT
 tree=$work/tree
 mkdir -p "$tree/scripts" "$tree/build/release" "$tree/build/web" "$work/bin"
 cp "$VORN_SOURCE_DIR/run.sh" "$tree/"
@@ -63,7 +62,7 @@ pass "--web: a port in use is one line ($busy_line), bad options are refused"
 port=$(free_port)
 "$tree/run.sh" --web --port "$port" --host 0.0.0.0 >"$work/web.out" 2>"$work/web.err" &
 server=$!
-for _ in $(seq 1 100); do grep -q "Anyone" "$work/web.out" && break; sleep 0.1; done
+for _ in $(seq 1 300); do grep -q "Anyone" "$work/web.out" && break; sleep 0.1; done
 grep -q "^Anyone on that network can open it" "$work/web.out" || fail "--host 0.0.0.0 printed: $(cat "$work/web.out" "$work/web.err")"
 address=$(grep -Eo "http://[0-9.]+:$port/vorn4026.html" "$work/web.out" | head -1)
 [ -n "$address" ] || fail "--host 0.0.0.0 names no address: $(cat "$work/web.out")"

@@ -76,9 +76,9 @@ const char* const usage_format =
     "\n"
     "Virtual time: each frame takes the fixed part (%lld microseconds) plus %lld\n"
     "nanoseconds for every ellipse it draws, as measured on this code. The ellipse\n"
-    "benchmarks add an ellipse while a frame leaves time to spare, so their\n"
-    "counters climb by one a frame for as long as the part runs (to about %d in\n"
-    "a recorded cycle); a long recording takes time in proportion to its length.\n"
+    "benchmarks add an ellipse while a frame leaves time to spare, so in a\n"
+    "recording their counters climb by one a frame: to %d in the first cycle and\n"
+    "%d more in each cycle after it, levelling off near %lld only after hours.\n"
     "\n"
     "Status: 0 done, 1 a file could not be written, 2 bad options or no ffmpeg,\n"
     "130 or 143 ended by SIGINT or SIGTERM (the line then says which files are\n"
@@ -117,10 +117,6 @@ int closed_at_start = 0;                // the standard descriptors found closed
 volatile sig_atomic_t encoder_group = 0;
 bool encoded_whole = false;             // ffmpeg finished its file
 bool video_whole = true, audio_whole = true;
-
-// Where the ellipse benchmark's counter stands at the end of its part in a
-// recorded cycle at the default frame cost (measured).
-constexpr int recorded_ellipse_count = 730;
 
 // Frames of one cycle as recorded without keys: the visual parts run their
 // whole budget, a transition ends when its fill is done, 190 frames on
@@ -586,7 +582,10 @@ int main(int argc, char** argv)
                     frame_sound_bytes * frame_rate * 60 / 1e6, frame_sound_values, capture_max_scale,
                     static_cast<long long>(headless_default_frame_cost),
                     static_cast<long long>(headless_default_frame_cost),
-                    static_cast<long long>(headless_default_ellipse_cost_ns), recorded_ellipse_count);
+                    static_cast<long long>(headless_default_ellipse_cost_ns), demo::ellipses_part.budget,
+                    demo::ellipses_part.budget,
+                    static_cast<long long>((frame_period_us - headless_default_frame_cost) * 1000 /
+                                           headless_default_ellipse_cost_ns));
         return 0;
     }
     problem = check_outputs();
