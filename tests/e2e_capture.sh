@@ -169,10 +169,11 @@ header_bytes=$(( $(head -1 sig/v.y4m | wc -c) ))
 pass "SIGINT leaves the y4m with whole frames"
 
 # An encoder that never finishes: ffmpeg (here a stand-in that sleeps, as
-# one blocked opening a FIFO does) gets SIGTERM, then SIGKILL, a few seconds
-# after the stop; the tool ends with 143 and names the files that are whole.
+# one blocked opening a FIFO does, and ignores SIGTERM) gets SIGTERM, then
+# SIGKILL, some seconds after the stop; the tool ends with 143 and names the
+# files that are whole.
 mkdir -p fake && rm -f fake/ffmpeg
-printf '#!/bin/sh\necho $$ >"%s/fake/pid"\nexec sleep 1000\n' "$PWD" >fake/stuck && chmod +x fake/stuck
+printf '#!/bin/sh\necho $$ >"%s/fake/pid"\ntrap "" TERM\nexec sleep 1000\n' "$PWD" >fake/stuck && chmod +x fake/stuck
 printf '#!/bin/sh\necho "ffmpeg stand-in: bad option" >&2\nexit 3\n' >fake/fails && chmod +x fake/fails
 mkfifo stuck.mp4
 ln -sf stuck fake/ffmpeg
