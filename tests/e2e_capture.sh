@@ -178,7 +178,10 @@ printf '#!/bin/sh\necho "ffmpeg stand-in: bad option" >&2\nexit 3\n' >fake/fails
 mkfifo stuck.mp4
 ln -sf stuck fake/ffmpeg
 PATH="$PWD/fake:$PATH" "$capture" --frames 100000 --out stuck.mp4 --audio stuck.wav 2>err.txt & pid=$!
-until [ "$(stat -c %s stuck.wav 2>/dev/null || echo 0)" -gt 50000 ] || ! kill -0 $pid 2>/dev/null; do sleep 0.1; done
+for _ in $(seq 1 300); do
+  [ "$(stat -c %s stuck.wav 2>/dev/null || echo 0)" -gt 50000 ] || ! kill -0 $pid 2>/dev/null && break
+  sleep 0.1
+done
 started=$(date +%s%N)
 kill -TERM $pid; wait_exit $pid 20
 took=$(( ($(date +%s%N) - started) / 1000000 ))
