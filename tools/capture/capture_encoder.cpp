@@ -181,6 +181,7 @@ bool encoder_stalled(capture_encoder* encoder)
 // on a bad file or option), how it ended is the reason, not the pipe.
 bool encoder_refused(capture_encoder* encoder, std::string* problem)
 {
+    if (encoder->child < 0) return false;  // already reaped and told
     for (int i = 0; i < 1000 / wait_step_ms; i++) {
         int status = 0;
         if (waitpid(encoder->child, &status, WNOHANG) == encoder->child) {
