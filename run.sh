@@ -1,16 +1,52 @@
 #!/usr/bin/env bash
-# Sets up, builds (Release) and starts the demo on the current display. The
-# capture tool is built beside it: build/release/tools/capture/vorn4026-capture.
-# `./run.sh --web` builds the web version and serves it on http://localhost:8026.
+# Sets up, builds (Release) and starts the demo on the current display,
+# passing it every option given: ./run.sh --scale 3, ./run.sh --help. The
+# tools are built beside it: build/release/tools/capture/vorn4026-capture,
+# build/release/tools/assetgen/vorn4026-assetgen and
+# build/release/tools/contact/vorn4026-contact.
+#
+# ./run.sh --web [--port N] [--host ADDR] builds the web version and serves
+# it on http://localhost:8026 (ADDR 127.0.0.1); --host 0.0.0.0 serves the
+# local network too, and prints the addresses a phone can open.
 set -euo pipefail
 cd "$(dirname "$0")"
-if [ "${1:-}" = "--web" ]; then
+
+# Refuses the command line in one line, status 2.
+refuse() { echo "run.sh: $* (try ./run.sh --help)" >&2; exit 2; }
+
+case "${1:-}" in
+--web)
+  shift
+  port=8026 host=127.0.0.1
+  while [ $# -gt 0 ]; do
+    option=$1
+    case "$option" in
+    --port=* | --host=*) value=${option#*=} option=${option%%=*}; shift ;;
+    --port | --host) [ $# -ge 2 ] || refuse "$option needs a value"; value=$2; shift 2 ;;
+    --help) echo "usage: ./run.sh --web [--port N] [--host ADDR]   (default: port 8026, host 127.0.0.1)"; exit 0 ;;
+    *) refuse "unknown option for --web: $(printf '%q' "$option")" ;;
+    esac
+    if [ "$option" = --port ]; then port=$value; else host=$value; fi
+  done
+  [[ "$port" =~ ^[0-9]{1,5}$ ]] && [ "$((10#$port))" -ge 1 ] && [ "$((10#$port))" -le 65535 ] ||
+    refuse "--port needs a number from 1 to 65535, not $(printf '%q' "$port")"
+  [ -n "$host" ] || refuse "--host needs an address"
   scripts/deps.sh web
+  # A port in use is told before the build, not after it.
+  python3 scripts/serve_web.py --check "$host" "$((10#$port))"
   scripts/web_build.sh
-  echo "VORN4026 in a browser: http://localhost:8026/vorn4026.html (Ctrl+C stops the server)"
-  exec python3 -m http.server 8026 --bind 127.0.0.1 --directory build/web
-fi
+  # Where a phone on the same network finds this machine.
+  addresses=()
+  [ "$host" != 0.0.0.0 ] || read -ra addresses <<<"$(hostname -I 2>/dev/null | tr ' ' '\n' | grep -v : | tr '\n' ' ')"
+  exec python3 scripts/serve_web.py "$host" "$((10#$port))" build/web "${addresses[@]}"
+  ;;
+--help)
+  echo "usage: ./run.sh [OPTIONS]                      build, then run the demo with the options below"
+  echo "       ./run.sh --web [--port N] [--host ADDR]  build and serve the web version"
+  echo
+  ;;
+esac
 scripts/deps.sh run
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target vorn4026 vorn4026-capture >/dev/null
-exec build/release/vorn4026
+cmake --build build/release -j"$(nproc)" --target vorn4026 vorn4026-capture vorn4026-assetgen vorn4026-contact >/dev/null
+exec build/release/vorn4026 "$@"

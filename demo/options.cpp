@@ -4,20 +4,23 @@
 // what is wrong in one line and ends the program before any window is made.
 #include "demo.h"
 
+#include "base/base.h"
 #include "xdpy/xdpy.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace demo {
 
-static const char* const usage_text =
+// The help; its numbers come from the shared names, in the order they appear.
+static const char* const usage_format =
     "usage: vorn4026 [--scale K] [--fullscreen]\n"
     "A real-time audiovisual demo: six visual parts and their music, forever.\n"
     "\n"
-    "  --scale K     open the window K times as large, 1 to 8 (default 1)\n"
+    "  --scale K     open the window K times as large, 1 to %d (default 1)\n"
     "  --fullscreen  start fullscreen\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
@@ -27,36 +30,41 @@ static const char* const usage_text =
     "\n"
     "keys:\n"
     "  ESC, Q  quit (after a quick fade to black)\n"
-    "  SPACE   skip to the next part\n"
-    "  5, 6    25 or 50 frames per second\n"
+    "  SPACE   skip to the next entry of the cycle (each transition is one)\n"
+    "  5, 6    %d or %d frames per second\n"
     "  8       show the frame rate and frame counter (hexadecimal)\n"
     "  B       blur on or off\n"
     "  G       glare on or off\n"
     "  F       fade (trails) on or off; off clears every frame\n"
     "  W       clear to white instead of black\n"
     "  S       the benchmarks' statistics text on or off\n"
-    "  O       mute or unmute the music\n"
+    "  O       mute or unmute the music (the two benchmarks play none)\n"
     "  P       pause and resume\n"
     "  F11     fullscreen on or off\n"
-    "Letter keys are lower case: with Shift held only Q does anything.\n";
+    "Letter keys are lower case: with Shift held only Q does anything.\n"
+    "\n"
+    "environment:\n"
+    "  VORN4026_AUDIO=oss|alsa|none  the sound device (default: /dev/dsp, else\n"
+    "                                ALSA's \"default\", else none)\n"
+    "  VORN4026_FRAME_TIMES=FILE     append one line of timings per frame to FILE\n"
+    "\n"
+    "Recording: vorn4026-capture (built beside the demo, in tools/capture/) runs\n"
+    "the same demo without a display and writes %dx%d pictures, video and\n"
+    "%d Hz sound; vorn4026-capture --help tells more.\n";
 
 static const char* const version_text = "vorn4026 20261215\n";
 
 // Names what is wrong in one line, with the word at fault quoted after it.
-static int refuse(const char* what, const char* word = nullptr)
-{
-    if (word) std::fprintf(stderr, "vorn4026: %s '%.100s' (try --help)\n", what, word);
-    else std::fprintf(stderr, "vorn4026: %s (try --help)\n", what);
-    return 2;
-}
+static int refuse(const std::string& what, const char* word = nullptr) { return base_refuse("vorn4026", what, word); }
 
-// A scale is one whole number from 1 to 8, nothing around it.
+// A scale is plain digits making a whole number from 1 to max_scale: no
+// sign, no space around it.
 static bool parse_scale(const char* text, int32_t* scale)
 {
+    if (!*text || std::strspn(text, "0123456789") != std::strlen(text)) return false;
     errno = 0;
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (!*text || *end || errno || value < 1 || value > 8) return false;
+    const long value = std::strtol(text, nullptr, 10);
+    if (errno || value < 1 || value > max_scale) return false;
     *scale = int32_t(value);
     return true;
 }
@@ -68,7 +76,8 @@ int demo_options(int argc, char** argv)
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         if (!std::strcmp(arg, "--help")) {
-            std::fputs(usage_text, stdout);
+            std::printf(usage_format, max_scale, frame_rate / 2, frame_rate,
+                        screen_width, screen_height, sound_rate);
             return 0;
         }
         if (!std::strcmp(arg, "--version")) {
@@ -90,7 +99,7 @@ int demo_options(int argc, char** argv)
             return refuse("unknown option", arg);
         }
         if (scale) return refuse("--scale is given twice");
-        if (!parse_scale(value, &scale)) return refuse("--scale needs a whole number from 1 to 8, not", value);
+        if (!parse_scale(value, &scale)) return refuse("--scale needs a whole number from 1 to " + std::to_string(max_scale) + ", not", value);
     }
     xdpy_configure(scale ? scale : 1, fullscreen);
     return -1;

@@ -1,11 +1,10 @@
 # vorn4026-capture: refusals before any work, reproducible files, and files
 # that stay valid up to the last whole frame when a write fails mid-run.
-set -u
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
+# The shared assertions and wait_exit; no X server is started here.
+source "$(dirname "$0")/xvfb.sh"
 capture="$VORN_BIN/tools/capture/vorn4026-capture"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'cleanup; rm -rf "$work"' EXIT
 cd "$work"
 
 # Bad input: one line naming the problem, status 2, nothing written. An
@@ -44,6 +43,8 @@ done <<'CASES'
 2|--png pics --video pics|pics
 2|--video - --audio -|standard output
 2|--frames 3000000 --audio long.wav|4 GiB
+2|--frames 10|no output asked for
+2|--frames 20 --video v.y4m --audio - >&-|standard output is closed
 1|--video /nonexistent/dir/v.y4m|/nonexistent/dir
 1|--audio /proc/v.wav|/proc/v.wav
 1|--png /proc/version|/proc/version
@@ -104,20 +105,27 @@ size=$(stat -c %s big.wav)
 pass "failed sound write keeps a valid WAV"
 
 # Straight to MP4: 500 frames with sound, read back by ffprobe.
-# On a terminal (script gives it one) the progress line counts megabytes.
+# On a terminal (script gives it one) a progress line, then one line per file.
 script -qec "'$capture' --frames 500 --out demo.mp4" /dev/null >tty.txt || fail "MP4 run failed: $(cat tty.txt)"
-grep -q "frame [0-9]* of 500, .* MB written" tty.txt || fail "no progress with megabytes: $(cat tty.txt)"
+grep -Eq "frame [0-9]+ of 500 \([0-9]+%\), [0-9]+ frames/s, [0-9]+:[0-9]{2} left, .* MB written" tty.txt ||
+  fail "no progress line: $(cat tty.txt)"
+grep -Eq "^vorn4026-capture: demo.mp4: [0-9.]+ [KM]B, 500 frames, 10.0 s with sound" tty.txt ||
+  fail "no summary of the MP4: $(cat tty.txt)"
+script -qec "'$capture' --frames 100 --audio tty.wav --png tty --every 50" /dev/null >tty.txt || fail "tty run: $(cat tty.txt)"
+grep -q "^vorn4026-capture: tty.wav: 177 KB, 2.0 s of sound" tty.txt && grep -q "^vorn4026-capture: tty/: 2 pictures, " tty.txt ||
+  fail "no summary of the WAV and the pictures: $(cat tty.txt)"
+script -qec "'$capture' --frames 100 --audio tty.wav --quiet" /dev/null >tty.txt || fail "quiet run: $(cat tty.txt)"
+[ ! -s tty.txt ] || fail "--quiet on a terminal printed: $(cat tty.txt)"
 script -qec "'$capture' --video -" /dev/null >tty.txt; status=$?
 [ $status = 2 ] && grep -q "standard output is a terminal" tty.txt || fail "video to a terminal: status $status: $(cat tty.txt)"
-script -qec "'$capture' --frames 2" /dev/null >tty.txt || fail "a run without outputs: $(cat tty.txt)"
-grep -q "no output asked for" tty.txt || fail "a run without outputs says nothing: $(cat tty.txt)"
 probe() { ffprobe -v error -count_frames -show_entries "$2" -of csv=p=0 "$1"; }
 [ "$(probe demo.mp4 stream=codec_type,codec_name,width,height,pix_fmt | tr '\n' ' ')" = \
   "h264,video,256,256,yuv420p aac,audio " ] || fail "MP4 streams: $(probe demo.mp4 stream=codec_type,codec_name,width,height,pix_fmt)"
 [ "$(probe demo.mp4 stream=nb_read_frames | head -1)" = 500 ] || fail "MP4 frames: $(probe demo.mp4 stream=nb_read_frames)"
 duration=$(probe demo.mp4 format=duration)
 awk -v d="$duration" 'BEGIN { exit !(d >= 9.98 && d <= 10.1) }' || fail "MP4 lasts $duration s"
-"$capture" --frames 20 --video big.mkv --scale 3 || fail "scaled MKV run failed"
+"$capture" --frames 20 --video big.mkv --scale 3 2>err.txt || fail "scaled MKV run failed: $(cat err.txt)"
+[ ! -s err.txt ] || fail "without a terminal the tool printed: $(cat err.txt)"
 [ "$(probe big.mkv stream=width,height)" = "768,768" ] || fail "MKV size: $(probe big.mkv stream=width,height)"
 pass "MP4 of 500 frames with sound: h264 and aac, $duration s; --scale sets the encoded size"
 
@@ -160,6 +168,46 @@ header_bytes=$(( $(head -1 sig/v.y4m | wc -c) ))
 [ $(( ($(stat -c %s sig/v.y4m) - header_bytes) % (6 + 256 * 256 * 3) )) = 0 ] || fail "SIGINT cut the y4m inside a frame"
 pass "SIGINT leaves the y4m with whole frames"
 
+# An encoder that never finishes: ffmpeg (here a stand-in that sleeps, as
+# one blocked opening a FIFO does, and ignores SIGTERM) gets SIGTERM, then
+# SIGKILL, some seconds after the stop; the tool ends with 143 and names the
+# files that are whole.
+mkdir -p fake && rm -f fake/ffmpeg
+printf '#!/bin/sh\necho $$ >"%s/fake/pid"\ntrap "" TERM\nexec sleep 1000\n' "$PWD" >fake/stuck && chmod +x fake/stuck
+printf '#!/bin/sh\necho "ffmpeg stand-in: bad option" >&2\nexit 3\n' >fake/fails && chmod +x fake/fails
+mkfifo stuck.mp4
+ln -sf stuck fake/ffmpeg
+PATH="$PWD/fake:$PATH" "$capture" --frames 100000 --out stuck.mp4 --audio stuck.wav 2>err.txt & pid=$!
+for _ in $(seq 1 300); do
+  [ "$(stat -c %s stuck.wav 2>/dev/null || echo 0)" -gt 50000 ] || ! kill -0 $pid 2>/dev/null && break
+  sleep 0.1
+done
+started=$(date +%s%N)
+kill -TERM $pid; wait_exit $pid 20
+took=$(( ($(date +%s%N) - started) / 1000000 ))
+[ "$status" = 143 ] || fail "SIGTERM with a stuck encoder gave $status after $took ms: $(cat err.txt)"
+grep -q "whole: stuck.wav; not whole: stuck.mp4" err.txt || fail "SIGTERM with a stuck encoder said: $(cat err.txt)"
+! kill -0 "$(cat fake/pid)" 2>/dev/null || fail "the stuck encoder was left running"
+wav_ok stuck.wav || fail "with a stuck encoder the WAV is not whole"
+pass "a stuck encoder: status 143 $took ms after SIGTERM, ffmpeg ended, $(cat err.txt | tail -1)"
+
+# An encoder that fails at once is named with its status, and the empty
+# file made for it is taken back.
+ln -sf fails fake/ffmpeg
+PATH="$PWD/fake:$PATH" "$capture" --frames 100 --out failed.mp4 2>err.txt; status=$?
+[ $status = 1 ] && grep -q "cannot encode failed.mp4: ffmpeg failed with status 3" err.txt && ! grep -q "Broken pipe" err.txt ||
+  fail "ffmpeg failing at once: status $status: $(cat err.txt)"
+[ ! -e failed.mp4 ] || fail "ffmpeg failing at once left failed.mp4 behind"
+pass "ffmpeg failing at once: $(tail -1 err.txt)"
+
+# An encoded video into a FIFO: its reader gets the whole file (the FIFO is
+# never opened as a test, which would hand the reader an end of file).
+cat stuck.mp4 >fifo.mp4 & reader=$!
+timeout -k 5 60 "$capture" --frames 50 --out stuck.mp4 2>err.txt || fail "MP4 into a FIFO: status $?: $(cat err.txt)"
+wait $reader
+[ "$(probe fifo.mp4 stream=nb_read_frames | head -1)" = 50 ] || fail "MP4 through a FIFO: $(probe fifo.mp4 stream=nb_read_frames)"
+pass "MP4 through a FIFO: 50 frames"
+
 # Streams: the WAV through a FIFO, whose header needs no rewrite; a reader
 # that leaves early is a broken pipe, reported, never a hang.
 mkfifo sound.fifo
@@ -186,7 +234,7 @@ frames=$(( ($(stat -c %s cycle.wav) - 44) / 1764 ))
 pass "without --frames: one cycle of $frames frames"
 
 # Sound that nothing writes is not kept: 8000 frames of it would be 14 MB.
-rss() { /usr/bin/time -f %M "$capture" --frames "$1" 2>&1 >/dev/null | tail -1; }
+rss() { /usr/bin/time -f %M "$capture" --frames "$1" --report 2>&1 >/dev/null | tail -1; }
 short=$(rss 200); long=$(rss 8000)
 [ $((long - short)) -lt 6000 ] || fail "memory grew from $short KB to $long KB without sound output"
 pass "without sound output the memory stays flat ($short KB, then $long KB)"

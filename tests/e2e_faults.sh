@@ -66,6 +66,19 @@ fault_sound_full() {
   seen="$failed writes failed"
 }
 
+# Standard descriptors closed at start: each gets /dev/null, so the X
+# connection never takes descriptor 2 and the sound setting's warning never
+# goes into it. The demo runs, and q ends it at once.
+xvfb_start 24
+for closing in "2>&-" "<&- >&- 2>&-"; do
+  eval "VORN4026_AUDIO=garbage \"\$VORN_BIN/vorn4026\" $closing &"
+  demo_pid=$!
+  xvfb_pids+=("$demo_pid")
+  demo_await_window
+  demo_quit q 10 "started with $closing"
+done
+pass "started with descriptors closed: the demo runs and q ends it"
+
 # Each case: the fault; what must follow, within how many seconds; what the
 # fault is called.
 #   ends:    the demo ends with status 1, having printed one clear line.

@@ -4,7 +4,8 @@ source "$(dirname "$0")/xvfb.sh"
 demo="$VORN_BIN/vorn4026"
 
 out=$("$demo" --help) || fail "--help gave status $?"
-for want in "usage: vorn4026" "--scale K" "--fullscreen" "--version" "ESC, Q" "SPACE" "pause and resume" "F11"; do
+for want in "usage: vorn4026" "--scale K" "--fullscreen" "--version" "ESC, Q" "SPACE" "pause and resume" "F11" \
+  "VORN4026_AUDIO" "VORN4026_FRAME_TIMES" "vorn4026-capture"; do
   grep -qF -- "$want" <<<"$out" || fail "--help does not mention '$want'"
 done
 out=$("$demo" --version) || fail "--version gave status $?"
@@ -28,6 +29,42 @@ for c in "${cases[@]}"; do
   grep -qF -- "$want" <<<"$err" || fail "'$args' said '$err', which does not name $want"
 done
 pass "${#cases[@]} bad command lines: one line each, status 2"
+
+# Values that need their spaces and control bytes kept: a scale is plain
+# digits, and what the line quotes back is shown printable.
+bad_scales=(" 3" "+3" "3 " "-0" $'3\n')
+for value in "${bad_scales[@]}"; do
+  err=$(DISPLAY= "$demo" --scale "$value" 2>&1 >/dev/null); status=$?
+  [ "$status" = 2 ] && [ "$(wc -l <<<"$err")" = 1 ] || fail "--scale '$value' gave status $status: $err"
+done
+err=$(DISPLAY= "$demo" $'--\e[31mred\r' 2>&1 >/dev/null); status=$?
+[ "$status" = 2 ] && [ "$err" = "vorn4026: unknown option '--\x1b[31mred\x0d' (try --help)" ] ||
+  fail "an option with control bytes gave status $status: $(printf '%q' "$err")"
+pass "${#bad_scales[@]} scales with signs or spaces refused; control bytes shown escaped"
+
+# The tools: each answers --help and refuses an unknown option or a stray
+# argument in one line with status 2, as the demo does.
+tools=("$demo" "$VORN_BIN/tools/capture/vorn4026-capture" "$VORN_BIN/tools/assetgen/vorn4026-assetgen"
+  "$VORN_BIN/tools/contact/vorn4026-contact")
+for tool in "${tools[@]}"; do
+  name=$(basename "$tool")
+  out=$("$tool" --help) && grep -q "^usage: $name" <<<"$out" || fail "$name --help: $out"
+  for args in "--bogus" "-x" "a b c"; do
+    # shellcheck disable=SC2086
+    err=$(cd /tmp && DISPLAY= "$tool" $args 2>&1 >/dev/null); status=$?
+    [ "$status" = 2 ] && [ "$(wc -l <<<"$err")" = 1 ] && grep -q "^$name: .*(try --help)" <<<"$err" ||
+      fail "$name $args gave status $status: $err"
+  done
+done
+pass "${#tools[@]} programs answer --help and refuse unknown options in one line"
+
+# No display: an unset DISPLAY and one that does not answer are told apart.
+for n in $(seq 4026 4126); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
+for c in "|cannot open the X display: DISPLAY is not set" ":$n|cannot open display :$n"; do
+  err=$(DISPLAY=${c%%|*} VORN4026_AUDIO=none timeout 20 "$demo" 2>&1 >/dev/null); status=$?
+  [ "$status" = 1 ] && [ "$err" = "vorn4026: ${c#*|}" ] || fail "DISPLAY='${c%%|*}' gave status $status: $err"
+done
+pass "no display: unset and :$n not answering are named apart"
 
 # --scale K opens the window K times as large.
 xvfb_start 24 2200x2200

@@ -39,6 +39,32 @@ TEST(CaptureOptions, OutputsTakeTheirKindFromTheNameAndTheSoundGoesIntoEncodedVi
     }
 }
 
+TEST(CaptureOptions, ARunMustWriteOrReportSomething)
+{
+    const struct {
+        std::vector<const char*> args;
+        bool accepted;
+        bool quiet;
+    } cases[] = {
+        {{"--frames", "10"}, false, false},
+        {{"--quiet"}, false, true},
+        {{"--keys", "10:q", "--frame-cost", "0"}, false, false},
+        {{"--frames", "10", "--report"}, true, false},
+        {{"--png", "pics", "--quiet"}, true, true},
+        {{"--help"}, true, false},
+    };
+    for (const auto& c : cases) {
+        capture_options options;
+        const std::string problem = parse(c.args, &options);
+        EXPECT_EQ(problem.empty(), c.accepted) << c.args[0] << ": " << problem;
+        if (c.accepted) {
+            EXPECT_EQ(options.quiet, c.quiet) << c.args[0];
+        } else {
+            EXPECT_NE(problem.find("no output asked for"), std::string::npos) << problem;
+        }
+    }
+}
+
 TEST(CaptureOptions, KeysComeInFrameOrderAndAPauseMustEnd)
 {
     std::vector<capture_key> keys;

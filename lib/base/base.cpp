@@ -1,7 +1,11 @@
-// BASE: the shared sine table and the failure reporter.
+// BASE: the shared sine table, the failure reporter, the programs' start
+// and the escaping of user text.
 #include "base/base.h"
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 // Entries 0..255 are round(32767 sin(2 pi i / 1024)) with 129 and 183 one
 // higher; the second quarter mirrors the first and the second half negates
@@ -78,4 +82,65 @@ void base_report(bool diagnostics_on, const char* line)
     if (!diagnostics_on) return;
     std::fputs(line, stdout);
     std::fputc('\n', stdout);
+}
+
+int base_start(void)
+{
+    int closed = 0;
+#if !defined(__EMSCRIPTEN__)
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) >= 0) continue;
+        closed |= 1 << fd;
+        // The lowest free descriptor is this one: the lower ones are open.
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    return closed;
+}
+
+std::string base_printable(std::string_view text)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7f) {
+            out += char(c);
+            continue;
+        }
+        out += "\\x";
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+int base_refuse(const char* program, const std::string& what, const char* word)
+{
+    if (word) std::fprintf(stderr, "%s: %s '%.100s' (try --help)\n", program, what.c_str(), base_printable(word).c_str());
+    else std::fprintf(stderr, "%s: %s (try --help)\n", program, what.c_str());
+    return 2;
+}
+
+int base_arguments(int argc, const char* const* argv, const char* program, const char* usage, const char** values,
+                   int most)
+{
+    int count = 0;
+    for (int i = 1; i < argc; i++) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        // "-" alone is a name; anything else with a dash is an option.
+        if (arg.size() > 1 && arg[0] == '-') return base_refuse(program, "unknown option", argv[i]);
+        if (count == most) return base_refuse(program, "too many arguments: unexpected", argv[i]);
+        values[count++] = argv[i];
+    }
+    return -1;
 }

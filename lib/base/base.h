@@ -3,9 +3,13 @@
 // The conventions of a module (its identification record and its failure
 // reporter), the one-period sine table that rotations, overlays and the
 // mesh read, and the facts the modules share: the screen size that every
-// screen-sized image uses, the frame rate, and the sound's rate.
+// screen-sized image uses, the frame rate, and the sound's rate. Also what
+// every program of the project does first, and how user text is shown in
+// its messages.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Identification of a module: five short texts that no code reads.
 struct MODULE_ID {
@@ -20,9 +24,32 @@ struct MODULE_ID {
 // switch is on; every switch but VEC2D's is off.
 void base_report(bool diagnostics_on, const char* line);
 
+// Called first in every main: puts /dev/null on whichever of descriptors 0,
+// 1 and 2 is closed, so that no file or connection opened later takes one of
+// them and receives what was meant for standard output or error; and ignores
+// SIGPIPE, so that a reader that goes away is a failed write, not a silent
+// death. (Children that run other programs restore SIGPIPE themselves.)
+// Answers which were closed: bit 1 << fd for each.
+int base_start(void);
+
+// User text as it goes into a one-line message: control bytes as \xNN.
+std::string base_printable(std::string_view text);
+// A bad command line: prints "PROGRAM: WHAT 'WORD' (try --help)" on standard
+// error, the word shown printable and cut at 100 bytes (no word when null),
+// and answers 2, the status it ends with.
+int base_refuse(const char* program, const std::string& what, const char* word = nullptr);
+// A command line of up to `most` plain arguments into `values` (the others
+// left as they are), --help printing `usage`. Answers -1 to run, else the
+// status to end with: 0 after the help, 2 after a refusal.
+int base_arguments(int argc, const char* const* argv, const char* program, const char* usage, const char** values,
+                   int most);
+
 // The size of the window and of every screen-sized image.
 constexpr int32_t screen_width = 256;
 constexpr int32_t screen_height = 256;
+
+// The largest whole factor the window and the recordings are enlarged by.
+constexpr int32_t max_scale = 8;
 
 // Frames per second the demo starts with, and the period of one frame.
 constexpr int32_t frame_rate = 50;

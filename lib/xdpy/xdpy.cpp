@@ -127,7 +127,14 @@ XDPY* xdpy_new(void)
     if (!connection) {
         connection = XOpenDisplay(nullptr);
         if (!connection) {
-            problem = "cannot open the X display (is DISPLAY set?)";
+            // A display that does not answer is named; an unset one is said so.
+            static char line[160];
+            const char* name = std::getenv("DISPLAY");
+            if (!name || !*name) problem = "cannot open the X display: DISPLAY is not set";
+            else {
+                std::snprintf(line, sizeof line, "cannot open display %s", base_printable(name).c_str());
+                problem = line;
+            }
             xdpy_fail();
             return nullptr;
         }

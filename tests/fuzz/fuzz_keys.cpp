@@ -129,7 +129,7 @@ std::string try_seed(uint64_t seed)
     if (finding.empty()) return finding;
     return "seed " + std::to_string(seed) + ": " + finding + "\n  replay: fuzz_keys --seed " + std::to_string(seed) +
            "\n  or: vorn4026-capture --frames " + std::to_string(headless_frame_count() + script.frames - 1) +
-           " --frame-cost " + std::to_string(script.frame_cost) + " --keys " + describe(script);
+           " --frame-cost " + std::to_string(script.frame_cost) + " --keys " + describe(script) + " --report";
 }
 
 bool parse_count(const char* text, uint64_t& value)

@@ -13,6 +13,7 @@
 // drawn with obj2d_draw, so the two fonts look alike. The tool checks the
 // counts and limits that the demo relies on and exits with 1 when one is
 // off, after writing everything so the result can be looked at.
+#include "base/base.h"
 #include "img/img.h"
 #include "list/list.h"
 #include "obj2d/obj2d.h"
@@ -421,14 +422,24 @@ static std::string tiles_ppm(void)
 
 // ---------------------------------------------------------------------------
 
+static const char* const usage_text =
+    "usage: vorn4026-assetgen [ASSETS_DIR]\n"
+    "Makes every built-in picture and object text of the demo from the tables it\n"
+    "was built with, and writes them into ASSETS_DIR (default: the source tree's\n"
+    "assets/, " VORN_SOURCE_DIR "/assets). Commit what it writes.\n"
+    "\n"
+    "Status: 0 done, 1 a file could not be written or an asset is off its limits\n"
+    "(everything is written first, to be looked at), 2 a bad command line.\n";
+
+// Reads the command line, makes every asset, writes them and checks them.
 int main(int argc, char** argv)
 {
-    std::string dir = argc > 1 ? argv[1] : VORN_SOURCE_DIR "/assets";
-    if (argc > 2 || dir.empty() || dir[0] == '-') {
-        std::fprintf(stderr, "usage: vorn4026-assetgen [assets-dir]\n");
-        return 2;
-    }
-    dir += "/";
+    base_start();
+    const char* given = VORN_SOURCE_DIR "/assets";
+    const int status = base_arguments(argc, argv, "vorn4026-assetgen", usage_text, &given, 1);
+    if (status >= 0) return status;
+    if (!*given) return base_refuse("vorn4026-assetgen", "the assets directory needs a name, not", given);
+    std::string dir = std::string(given) + "/";
 
     const FONT_SPEC small = {"small_font.obj", "VORN4026 8x8 vector font: glyphs in 0..7, middle at (4, 4).",
                              "font 2D 8x8", "20130903", small_glyphs, sizeof small_glyphs / sizeof small_glyphs[0],

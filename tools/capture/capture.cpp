@@ -14,6 +14,7 @@
 #include "capture_options.h"
 
 #include "demo.h"
+#include "parts.h"
 
 #include "base/base.h"
 #include "img/img.h"
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -40,40 +42,47 @@
 namespace {
 
 
-const char* const usage_text =
+// The help; its numbers come from the shared names, in the order they appear.
+const char* const usage_format =
     "usage: vorn4026-capture [options]\n"
     "Runs the demo without a display and records what it shows and plays.\n"
     "Without --frames it records one whole cycle: from the start-up picture until\n"
-    "the letter rows come back (about 5500 frames, 110 s).\n"
+    "the letter rows come back (about %lld frames, %lld s).\n"
     "\n"
     "  --out FILE         video with sound in one file: .mp4 (H.264, AAC), .mkv\n"
     "                     (the same) or .webm (VP9, Opus); needs ffmpeg\n"
     "  --video FILE       the pictures alone: .mp4, .mkv or .webm as above, or\n"
-    "                     .y4m (raw YUV4MPEG2, 50 frames/s, about 590 MB a minute);\n"
+    "                     .y4m (raw YUV4MPEG2, %d frames/s, about %lld MB a minute);\n"
     "                     - writes .y4m to standard output\n"
-    "  --audio FILE.wav   the sound as 16-bit mono 44100 Hz WAV (about 5 MB a\n"
-    "                     minute), 882 values per frame, silence where none plays;\n"
+    "  --audio FILE.wav   the sound as 16-bit mono %d Hz WAV (about %.1f MB a\n"
+    "                     minute), %d values per frame, silence where none plays;\n"
     "                     - writes it to standard output. With an encoded --video\n"
     "                     the sound also goes into the video\n"
     "  --png DIR          write frame_00000.png, ... into DIR (made if missing)\n"
     "  --every K          with --png, only every K-th frame (default 1)\n"
     "  --frames N         stop after N frames (frame 0 is the start-up picture)\n"
-    "  --scale K          enlarge pictures and video K times, 1 to 8 (default 1)\n"
+    "  --scale K          enlarge pictures and video K times, 1 to %d (default 1)\n"
     "  --keys SCRIPT      key presses at frame numbers, e.g. 120:space,300:b,400:q\n"
     "                     (keys: space, esc, or one character; a pause must end)\n"
-    "  --frame-cost US    the fixed part of each frame's virtual time (default 15)\n"
+    "  --frame-cost US    the fixed part of each frame's virtual time (default %lld)\n"
     "  --report           print frames per second of the run at the end\n"
+    "  --quiet            no progress line and no summary on a terminal\n"
     "  --help             show this text\n"
+    "At least one of --out, --video, --audio, --png or --report is needed.\n"
     "\n"
-    "Virtual time: each frame takes the fixed part (15 microseconds) plus 490\n"
+    "On a terminal a progress line shows the frames done, the frames a second\n"
+    "and the time left; at the end one line tells each file's path, size and\n"
+    "length.\n"
+    "\n"
+    "Virtual time: each frame takes the fixed part (%lld microseconds) plus %lld\n"
     "nanoseconds for every ellipse it draws, as measured on this code. The ellipse\n"
-    "benchmarks add an ellipse while a frame leaves time to spare, so their\n"
-    "counters climb by one a frame until they settle near 40000, where a real\n"
-    "machine of that speed settles; a long recording then takes time in\n"
-    "proportion to its length.\n"
+    "benchmarks add an ellipse while a frame leaves time to spare, so in a\n"
+    "recording their counters climb by one a frame: to %d in the first cycle and\n"
+    "%d more in each cycle after it, levelling off near %lld only after hours.\n"
     "\n"
     "Status: 0 done, 1 a file could not be written, 2 bad options or no ffmpeg,\n"
-    "130 or 143 ended by SIGINT or SIGTERM (every file closed whole).\n"
+    "130 or 143 ended by SIGINT or SIGTERM (the line then says which files are\n"
+    "whole). A second signal ends the tool and ffmpeg at once.\n"
     "Encoding needs the ffmpeg command (Debian: sudo apt-get install ffmpeg).\n";
 
 // A file or stream written with plain writes.
@@ -103,10 +112,38 @@ volatile sig_atomic_t stop_signal = 0;
 std::chrono::steady_clock::time_point started;
 std::chrono::steady_clock::time_point last_progress;
 bool progress_shown = false;
+bool talk = false;                      // progress and summary: on a terminal, without --quiet
+int closed_at_start = 0;                // the standard descriptors found closed
+volatile sig_atomic_t encoder_group = 0;
+bool encoded_whole = false;             // ffmpeg finished its file
+bool video_whole = true, audio_whole = true;
+
+// Frames of one cycle as recorded without keys: the visual parts run their
+// whole budget, a transition ends when its fill is done, 190 frames on
+// average.
+int64_t cycle_frames_estimate(void)
+{
+    constexpr int64_t typical_transition = 190;
+    int64_t frames = 1;  // the start-up picture
+    for (const demo::demo_part* part : demo::part_cycle)
+        frames += part == &demo::transition_part ? typical_transition : part->budget;
+    return frames;
+}
 
 const char* shown_name(const std::string& path) { return path == "-" ? "standard output" : path.c_str(); }
 
-void on_stop_signal(int signal) { stop_signal = signal; }
+// The first signal stops the run after the frame under way; a second one
+// ends the tool at once, the encoder first.
+void on_stop_signal(int signal)
+{
+    if (!stop_signal) {
+        stop_signal = signal;
+        return;
+    }
+    if (encoder_group > 0) kill(-pid_t(encoder_group), SIGKILL);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
 
 void put_le32(uint8_t* p, uint32_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24); }
 
@@ -159,6 +196,8 @@ void output_frame(Output& out, const void* a, size_t a_size, const void* b, size
     }
     const int error = errno;
     if (out.seekable && ftruncate(out.fd, out.good) != 0) {}
+    // A stream cannot be cut back: it ends inside a frame.
+    if (!out.seekable) (&out == &video ? video_whole : audio_whole) = false;
     report_failure(std::string("cannot write ") + shown_name(out.path) + ": " + std::strerror(error));
 }
 
@@ -209,33 +248,100 @@ void write_video_frame(int32_t width, int32_t height)
     output_frame(video, "FRAME\n", 6, yuv.data(), yuv.size());
 }
 
+int64_t encoded_bytes = 0;              // the encoded file's size when last looked at
+
 double megabytes_written(void)
 {
-    int64_t bytes = png_bytes + video.good + audio.good;
-    if (encoder) bytes += capture_encoder_file_size(encoder);
-    return double(bytes) / 1e6;
+    if (encoder) encoded_bytes = capture_encoder_file_size(encoder);
+    return double(png_bytes + video.good + audio.good + encoded_bytes) / 1e6;
 }
 
+// A length of recording as "12.3 s" or "1 min 51 s".
+std::string shown_length(int64_t frames)
+{
+    char text[48];
+    const double seconds = double(frames) / frame_rate;
+    if (seconds < 60) std::snprintf(text, sizeof text, "%.1f s", seconds);
+    else std::snprintf(text, sizeof text, "%lld min %lld s", static_cast<long long>(seconds) / 60,
+                       static_cast<long long>(seconds) % 60);
+    return text;
+}
+
+// A size as "840 KB" or "41.2 MB".
+std::string shown_size(int64_t bytes)
+{
+    char text[32];
+    if (bytes < 1000000) std::snprintf(text, sizeof text, "%lld KB", static_cast<long long>((bytes + 999) / 1000));
+    else std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+    return text;
+}
+
+// The progress line, rewritten in place at most four times a second.
 void show_progress(bool last)
 {
-    if (!isatty(STDERR_FILENO)) return;
+    if (!talk) return;
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - started).count();
     if (!last && (elapsed < 1.0 || now - last_progress < std::chrono::milliseconds(250))) return;
     if (last && !progress_shown) return;
     last_progress = now;
     progress_shown = true;
+    const bool cycle = options.frames == 0;
+    const int64_t all = cycle ? std::max(cycle_frames_estimate(), frames_written + 1) : options.frames;
+    const int64_t done = last ? frames_written : std::min(frames_written, all - 1);
     const double rate = frames_written / (elapsed > 0 ? elapsed : 1);
-    if (options.frames > 0) {
-        const double left = (options.frames - frames_written) / (rate > 0 ? rate : 1);
-        std::fprintf(stderr, "\rvorn4026-capture: frame %lld of %lld, %.0f frames/s, %.1f MB written, %.0f s left   ",
-                     static_cast<long long>(frames_written), static_cast<long long>(options.frames), rate,
-                     megabytes_written(), left);
-    } else {
-        std::fprintf(stderr, "\rvorn4026-capture: frame %lld of one cycle, %.0f frames/s, %.1f MB written   ",
-                     static_cast<long long>(frames_written), rate, megabytes_written());
-    }
+    const long long left = std::llround((all - done) / (rate > 0 ? rate : 1));
+    std::fprintf(stderr, "\rvorn4026-capture: frame %lld of %s%lld (%lld%%), %.0f frames/s, %lld:%02lld left, %.1f MB written   ",
+                 static_cast<long long>(done), cycle ? "about " : "", static_cast<long long>(all),
+                 static_cast<long long>(100 * done / all), rate, last ? 0 : left / 60, last ? 0 : left % 60,
+                 megabytes_written());
     if (last) std::fputc('\n', stderr);
+}
+
+// The size of a file by its path; -1 when it cannot be told.
+int64_t file_size(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
+}
+
+// One line per output: where it went, its size and its length.
+void show_summary(void)
+{
+    if (!talk) return;
+    const std::string length = shown_length(frames_written);
+    if (!options.video_path.empty()) {
+        const int64_t size = capture_video_encoded(options.video) ? file_size(video.path) : video.good;
+        std::fprintf(stderr, "vorn4026-capture: %s: %s, %lld frames, %s%s\n", shown_name(options.video_path),
+                     size < 0 ? "a stream" : shown_size(size).c_str(), static_cast<long long>(frames_written),
+                     length.c_str(), options.sound_in_video ? " with sound" : "");
+    }
+    if (!options.audio_path.empty())
+        std::fprintf(stderr, "vorn4026-capture: %s: %s, %s of sound\n", shown_name(options.audio_path),
+                     shown_size(audio.good).c_str(), length.c_str());
+    if (!options.png_dir.empty()) {
+        const int64_t pictures = (frames_written + options.every - 1) / options.every;
+        std::fprintf(stderr, "vorn4026-capture: %s/: %lld pictures, %s, frames 0 to %lld%s\n", options.png_dir.c_str(),
+                     static_cast<long long>(pictures), shown_size(png_bytes).c_str(),
+                     static_cast<long long>(frames_written > 0 ? frames_written - 1 : 0),
+                     options.every > 1 ? (", one in " + std::to_string(options.every)).c_str() : "");
+    }
+}
+
+// After a stop: which outputs are whole, and which are not.
+void show_stopped(void)
+{
+    std::string whole, broken;
+    const auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ", ") + item; };
+    if (!options.video_path.empty()) {
+        const bool ok = capture_video_encoded(options.video) ? encoded_whole : video_whole;
+        add(ok ? whole : broken, shown_name(options.video_path));
+    }
+    if (!options.audio_path.empty()) add(audio_whole ? whole : broken, shown_name(options.audio_path));
+    if (!options.png_dir.empty()) add(whole, options.png_dir + "/");
+    std::fprintf(stderr, "vorn4026-capture: stopped by signal after %lld frames; %s%s%s%s\n",
+                 static_cast<long long>(frames_written), whole.empty() ? "" : "whole: ", whole.c_str(),
+                 broken.empty() ? "" : whole.empty() ? "not whole: " : "; not whole: ", broken.c_str());
 }
 
 // Closes every output whole and answers the run's status. Runs once.
@@ -255,20 +361,29 @@ int close_outputs(void)
     if (video.fd >= 0 && close(video.fd) != 0)
         report_failure("cannot finish " + std::string(shown_name(video.path)) + ": " + std::strerror(errno));
     std::string problem;
-    if (encoder && !capture_encoder_finish(encoder, &problem)) report_failure("cannot encode " + video.path + ": " + problem);
-    encoder = nullptr;
+    if (encoder) {
+        encoded_whole = capture_encoder_finish(encoder, &problem);
+        encoder = nullptr;
+        encoded_bytes = std::max<int64_t>(file_size(video.path), 0);
+        encoder_group = 0;
+        if (!encoded_whole) {
+            report_failure("cannot encode " + video.path + ": " + problem);
+            // An empty file is no recording: made by this run, it goes.
+            if (video.made && file_size(video.path) == 0) unlink(video.path.c_str());
+        }
+    }
     show_progress(true);
     if (options.report) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::fprintf(stderr, "vorn4026-capture: %lld frames in %.2f s, %.0f frames/s\n",
                      static_cast<long long>(frames_written), elapsed, frames_written / (elapsed > 0 ? elapsed : 1));
     }
-    if (failed) return 1;
     if (stop_signal) {
-        std::fprintf(stderr, "vorn4026-capture: stopped by signal after %lld frames; the files are whole\n",
-                     static_cast<long long>(frames_written));
+        show_stopped();
         return 128 + stop_signal;
     }
+    if (failed) return 1;
+    show_summary();
     return 0;
 }
 
@@ -348,6 +463,8 @@ std::string check_outputs(void)
                 return std::string("one file for two outputs: ") + a.option + " " + a.path + " and " + b.option + " " +
                        b.path + " are the same file";
         }
+    if ((options.video_path == "-" || options.audio_path == "-") && (closed_at_start & (1 << STDOUT_FILENO)))
+        return "standard output is closed: send it to a file or a pipe";
     if ((options.video_path == "-" || options.audio_path == "-") && isatty(STDOUT_FILENO))
         return "standard output is a terminal: send it to a file or a pipe";
     const char* missing = capture_video_encoded(options.video) ? capture_encoder_missing() : nullptr;
@@ -410,15 +527,17 @@ std::string open_outputs(void)
         if (!write_all(video.fd, header, size_t(n)))
             return std::string("cannot write ") + shown_name(video.path) + ": " + std::strerror(errno);
         video.good = n;
-    } else if (options.video != capture_video_kind::none) {
+    } else if (options.video != capture_video_kind::none && !path_is_stream(options.video_path)) {
         // Made here first, so that a path that cannot be written is told now.
+        // A pipe or device is left to ffmpeg: opening a pipe as a test
+        // would hand its reader an end of file.
         Output probe;
         if (!open_output(probe, options.video_path))
             return "cannot write " + options.video_path + ": " + std::strerror(errno);
         close(probe.fd);
         video.made = probe.made;
-        video.path = options.video_path;
     }
+    if (capture_video_encoded(options.video)) video.path = options.video_path;
     if (!options.audio_path.empty()) {
         if (!open_output(audio, options.audio_path))
             return "cannot write " + options.audio_path + ": " + std::strerror(errno);
@@ -431,8 +550,9 @@ std::string open_outputs(void)
     if (capture_video_encoded(options.video)) {
         std::string problem;
         encoder = capture_encoder_start(options.video_path, options.video, screen_width, screen_height, options.scale,
-                                        options.sound_in_video, &problem);
+                                        options.sound_in_video, &stop_signal, &problem);
         if (!encoder) return "cannot encode " + options.video_path + ": " + problem;
+        encoder_group = capture_encoder_group(encoder);
     }
     return "";
 }
@@ -442,25 +562,30 @@ void catch_stop_signals(void)
     struct sigaction action = {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
-    // A second signal ends the tool at once.
-    action.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    // A reader that goes away is a failed write, reported like any other.
-    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // A reader that goes away is a failed write, reported like any other.
+    closed_at_start = base_start();
     std::string problem = capture_parse_options(argc, argv, &options, path_is_stream);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "vorn4026-capture: %s (try --help)\n", problem.c_str());
-        return 2;
-    }
+    if (!problem.empty()) return base_refuse("vorn4026-capture", problem);
     if (options.help) {
-        std::fputs(usage_text, stdout);
+        const int64_t cycle = cycle_frames_estimate();
+        const int64_t y4m_frame = 6 + 3 * int64_t(screen_width) * screen_height;
+        std::printf(usage_format, static_cast<long long>(cycle), static_cast<long long>(cycle / frame_rate), frame_rate,
+                    static_cast<long long>((y4m_frame * frame_rate * 60 + 500000) / 1000000), sound_rate,
+                    frame_sound_bytes * frame_rate * 60 / 1e6, frame_sound_values, capture_max_scale,
+                    static_cast<long long>(headless_default_frame_cost),
+                    static_cast<long long>(headless_default_frame_cost),
+                    static_cast<long long>(headless_default_ellipse_cost_ns), demo::ellipses_part.budget,
+                    demo::ellipses_part.budget,
+                    static_cast<long long>((frame_period_us - headless_default_frame_cost) * 1000 /
+                                           headless_default_ellipse_cost_ns));
         return 0;
     }
     problem = check_outputs();
@@ -477,10 +602,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // A run without outputs still checks that the demo runs; say so to a person.
-    if (options.png_dir.empty() && options.video_path.empty() && options.audio_path.empty() && isatty(STDERR_FILENO))
-        std::fputs("vorn4026-capture: no output asked for (--out, --video, --audio or --png): this run records nothing\n",
-                   stderr);
+    talk = isatty(STDERR_FILENO) && !options.quiet;
     keep_sound = audio.fd >= 0 || options.sound_in_video;
     for (const capture_key& key : options.keys) headless_push_key(key.frame, key.code);
     if (options.frame_cost >= 0) headless_set_frame_cost(options.frame_cost);

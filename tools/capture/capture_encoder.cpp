@@ -18,7 +18,7 @@
 
 const char* capture_encoder_missing(void) { return "which this build cannot run"; }
 capture_encoder* capture_encoder_start(const std::string&, capture_video_kind, int32_t, int32_t, int32_t, bool,
-                                       std::string* problem)
+                                       const volatile sig_atomic_t*, std::string* problem)
 {
     *problem = "this build cannot run ffmpeg";
     return nullptr;
@@ -27,10 +27,12 @@ bool capture_encoder_frame(capture_encoder*, const uint32_t*, std::string*) { re
 bool capture_encoder_sound(capture_encoder*, const uint8_t*, size_t, std::string*) { return false; }
 bool capture_encoder_finish(capture_encoder*, std::string*) { return false; }
 int64_t capture_encoder_file_size(const capture_encoder*) { return 0; }
+pid_t capture_encoder_group(const capture_encoder*) { return 0; }
 
 #else
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,14 @@ namespace {
 
 constexpr size_t sound_bound = size_t(10) * frame_rate * frame_sound_bytes;  // ten seconds
 constexpr size_t frame_bound = frame_rate;                                    // frames: one second
+// After a stop: how long ffmpeg may go without taking input or writing
+// before it gets SIGTERM, and how long after that before SIGKILL.
+constexpr auto stop_grace = std::chrono::seconds(5);
+constexpr auto kill_grace = std::chrono::seconds(3);
+// How often a wait looks at the stop flag and the clock.
+constexpr int wait_step_ms = 20;
+
+using steady = std::chrono::steady_clock;
 
 struct Pipe {
     int fd = -1;
@@ -124,13 +134,66 @@ bool pipe_send(Pipe& pipe, std::string* problem)
 }  // namespace
 
 struct capture_encoder {
-    pid_t child = -1;
+    pid_t child = -1;               // -1 once reaped
     std::string path;
     size_t frame_bytes = 0;
-    Pipe pipes[2];  // frames, sound
+    Pipe pipes[2];                  // frames, sound
+    const volatile sig_atomic_t* stop = nullptr;
+    bool stop_seen = false;
+    steady::time_point quiet_since; // after a stop: the last sign of ffmpeg working
+    int64_t last_size = 0;
 };
 
 namespace {
+
+// How a reaped ffmpeg ended; "" when well.
+std::string encoder_ending(int status)
+{
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    if (WIFEXITED(status)) return "ffmpeg failed with status " + std::to_string(WEXITSTATUS(status));
+    return "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status));
+}
+
+// Whether a stop signal has come; the first time, the grace starts.
+bool encoder_stopped(capture_encoder* encoder)
+{
+    if (!encoder->stop || !*encoder->stop) return false;
+    if (!encoder->stop_seen) {
+        encoder->stop_seen = true;
+        encoder->quiet_since = steady::now();
+    }
+    return true;
+}
+
+// After a stop: whether ffmpeg has neither taken input nor grown its file
+// for the grace period.
+bool encoder_stalled(capture_encoder* encoder)
+{
+    const int64_t size = capture_encoder_file_size(encoder);
+    if (size != encoder->last_size) {
+        encoder->last_size = size;
+        encoder->quiet_since = steady::now();
+    }
+    return steady::now() - encoder->quiet_since > stop_grace;
+}
+
+// ffmpeg stopped reading its input: when it has ended (as it does at once
+// on a bad file or option), how it ended is the reason, not the pipe.
+bool encoder_refused(capture_encoder* encoder, std::string* problem)
+{
+    if (encoder->child < 0) return false;  // already reaped and told
+    for (int i = 0; i < 1000 / wait_step_ms; i++) {
+        int status = 0;
+        if (waitpid(encoder->child, &status, WNOHANG) == encoder->child) {
+            encoder->child = -1;
+            const std::string ended = encoder_ending(status);
+            *problem = ended.empty() ? "ffmpeg ended before it had all its input" : ended;
+            return false;
+        }
+        usleep(wait_step_ms * 1000);
+    }
+    return false;
+}
 
 // Writes to ffmpeg until every queue is within its bound (all of them empty
 // when `all`), closing a pipe that is empty for good when `all`.
@@ -151,28 +214,61 @@ bool encoder_pump(capture_encoder* encoder, bool all, std::string* problem)
             if (pipe.waiting() > 0) waits[count++] = {pipe.fd, POLLOUT, 0};
         }
         if (!over) return true;
-        if (poll(waits, nfds_t(count), -1) < 0) {
-            if (errno == EINTR) continue;
+        // Once stopped, the frame under way is not held up; the last
+        // hand-over waits only while ffmpeg shows signs of working.
+        if (encoder_stopped(encoder)) {
+            if (!all) return true;
+            if (encoder_stalled(encoder)) {
+                *problem = "ffmpeg took no input for " + std::to_string(stop_grace.count()) + " s after the stop";
+                return false;
+            }
+        }
+        const int ready = poll(waits, nfds_t(count), wait_step_ms);
+        if (ready < 0 && errno != EINTR) {
             *problem = std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
             return false;
         }
-        for (int i = 0; i < count; i++) {
+        for (int i = 0; ready > 0 && i < count; i++) {
             if (!waits[i].revents) continue;
-            for (Pipe& pipe : encoder->pipes)
-                if (pipe.fd == waits[i].fd && !pipe_send(pipe, problem)) return false;
+            for (Pipe& pipe : encoder->pipes) {
+                if (pipe.fd != waits[i].fd) continue;
+                const size_t before = pipe.waiting();
+                if (!pipe_send(pipe, problem)) return encoder_refused(encoder, problem);
+                if (pipe.waiting() != before) encoder->quiet_since = steady::now();
+            }
         }
     }
 }
 
-// Waits for the child; "" when it ended well, else how it ended.
-std::string encoder_wait(pid_t child)
+// Waits for the child; "" when it ended well, else how it ended. After a
+// stop, a child that shows no sign of working gets SIGTERM, then SIGKILL,
+// its whole process group with it.
+std::string encoder_wait(capture_encoder* encoder)
 {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-    if (WIFEXITED(status)) return "ffmpeg failed with status " + std::to_string(WEXITSTATUS(status));
-    return "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status));
+    if (encoder->child < 0) return "";
+    steady::time_point terminated;
+    bool term_sent = false, kill_sent = false;
+    for (;;) {
+        int status = 0;
+        const pid_t got = waitpid(encoder->child, &status, WNOHANG);
+        if (got == encoder->child) {
+            if (term_sent) kill(-encoder->child, SIGKILL);  // whatever it started
+            encoder->child = -1;
+            if (term_sent) return "ffmpeg did not finish after the stop and was ended";
+            return encoder_ending(status);
+        }
+        if (got < 0 && errno != EINTR) return std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
+        if (encoder_stopped(encoder) && !term_sent && encoder_stalled(encoder)) {
+            kill(-encoder->child, SIGTERM);
+            term_sent = true;
+            terminated = steady::now();
+        }
+        if (term_sent && !kill_sent && steady::now() - terminated > kill_grace) {
+            kill(-encoder->child, SIGKILL);
+            kill_sent = true;
+        }
+        usleep(wait_step_ms * 1000);
+    }
 }
 
 bool encoder_queue(capture_encoder* encoder, int which, const uint8_t* data, size_t size, std::string* problem)
@@ -180,7 +276,8 @@ bool encoder_queue(capture_encoder* encoder, int which, const uint8_t* data, siz
     Pipe& pipe = encoder->pipes[which];
     if (pipe.fd < 0) return true;
     pipe.queue.insert(pipe.queue.end(), data, data + size);
-    return pipe_send(pipe, problem) && encoder_pump(encoder, false, problem);
+    if (!pipe_send(pipe, problem)) return encoder_refused(encoder, problem);
+    return encoder_pump(encoder, false, problem);
 }
 
 }  // namespace
@@ -209,7 +306,8 @@ const char* capture_encoder_missing(void)
 }
 
 capture_encoder* capture_encoder_start(const std::string& path, capture_video_kind kind, int32_t width, int32_t height,
-                                       int32_t scale, bool sound, std::string* problem)
+                                       int32_t scale, bool sound, const volatile sig_atomic_t* stop,
+                                       std::string* problem)
 {
     const std::vector<std::string> arguments = encoder_arguments(path, kind, width, height, scale, sound);
     std::vector<char*> argv;
@@ -252,6 +350,7 @@ capture_encoder* capture_encoder_start(const std::string& path, capture_video_ki
     capture_encoder* encoder = new capture_encoder;
     encoder->child = child;
     encoder->path = path;
+    encoder->stop = stop;
     encoder->frame_bytes = size_t(width) * height * 4;
     encoder->pipes[0].fd = frames[1];
     encoder->pipes[0].bound = frame_bound * encoder->frame_bytes;
@@ -278,11 +377,11 @@ bool capture_encoder_finish(capture_encoder* encoder, std::string* problem)
     bool ok = encoder_pump(encoder, true, problem);
     for (Pipe& pipe : encoder->pipes)
         if (pipe.fd >= 0) close(pipe.fd);
-    const std::string ended = encoder_wait(encoder->child);
+    const std::string ended = encoder_wait(encoder);
     if (ok && !ended.empty()) {
         *problem = ended;
         ok = false;
-    } else if (!ok && !ended.empty()) {
+    } else if (!ok && !ended.empty() && ended != *problem) {
         *problem += " (" + ended + ")";
     }
     delete encoder;
@@ -294,5 +393,7 @@ int64_t capture_encoder_file_size(const capture_encoder* encoder)
     struct stat st;
     return stat(encoder->path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
 }
+
+pid_t capture_encoder_group(const capture_encoder* encoder) { return encoder && encoder->child > 0 ? encoder->child : 0; }
 
 #endif

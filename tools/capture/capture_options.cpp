@@ -7,23 +7,8 @@
 
 namespace {
 
-// User text as it goes into a message: control characters as \xNN, so that
-// the message stays one line whatever was typed.
-std::string shown(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c != 0x7f) {
-            out += char(c);
-            continue;
-        }
-        const char digits[] = "0123456789abcdef";
-        out += "\\x";
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+// User text as it goes into a message: one line whatever was typed.
+std::string shown(const std::string& text) { return base_printable(text); }
 
 // The text after the last dot of the file name, in lower case; "" for none.
 std::string name_ending(const std::string& path)
@@ -159,8 +144,8 @@ std::string capture_parse_options(int argc, const char* const* argv, capture_opt
         }
         if (std::find(seen.begin(), seen.end(), arg) != seen.end()) return shown(arg) + " is given twice";
         seen.push_back(arg);
-        if (arg == "--report") {
-            o->report = true;
+        if (arg == "--report" || arg == "--quiet") {
+            (arg == "--report" ? o->report : o->quiet) = true;
             continue;
         }
         static const char* const with_value[] = {"--frames", "--png", "--every", "--video", "--audio",
@@ -212,6 +197,9 @@ std::string capture_parse_options(int argc, const char* const* argv, capture_opt
                            {"--audio", &o->audio_path}};
     std::string problem = shared_path(named, sizeof named / sizeof named[0]);
     if (!problem.empty()) return problem;
+    // A run that keeps nothing and tells nothing would look like a recording.
+    if (o->png_dir.empty() && o->video_path.empty() && o->audio_path.empty() && !o->report)
+        return "no output asked for: give --out, --video, --audio or --png (or --report to time a run)";
     if (!o->audio_path.empty() && o->frames > capture_max_wav_frames)
         return "--frames " + std::to_string(o->frames) + " is too long for a WAV file (4 GiB): at most " +
                std::to_string(capture_max_wav_frames) + " frames with --audio";

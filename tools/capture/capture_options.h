@@ -13,7 +13,7 @@
 
 // Limits of the numbers the options take.
 constexpr int64_t capture_max_frames = 100000000;
-constexpr int32_t capture_max_scale = 8;
+constexpr int32_t capture_max_scale = max_scale;
 constexpr int64_t capture_max_frame_cost = 10000000;
 // Frames of sound a WAV's 32-bit size field holds.
 constexpr int64_t capture_max_wav_frames = (0xFFFFFFFFll - 44) / frame_sound_bytes;
@@ -38,6 +38,7 @@ struct capture_options {
     std::vector<capture_key> keys;      // in frame order
     int64_t frame_cost = -1;            // -1: the headless clock's own
     bool report = false;
+    bool quiet = false;                 // no progress or summary on a terminal
 };
 
 // Whether a path names an existing pipe or device. Such a path is written

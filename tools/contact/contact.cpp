@@ -9,6 +9,7 @@
 // Shown: both vector fonts (every glyph, enlarged, and sample lines at 1x),
 // every shape with its index, the glyph sheet, the fill tiles, the logo on
 // the start-up picture and the four letter pictures.
+#include "base/base.h"
 #include "font/font.h"
 #include "img/img.h"
 #include "imgfx/imgfx.h"
@@ -102,11 +103,24 @@ static void glyph_grid(SHEET* sheet, LIST* set, int32_t x, int32_t y, int32_t de
     lfont_delete(&font);
 }
 
+static const char* const usage_text =
+    "usage: vorn4026-contact [ASSETS_DIR [OUT.png]]\n"
+    "Draws every built-in asset into one PNG sheet with the demo's own code.\n"
+    "ASSETS_DIR defaults to the source tree's assets/ (" VORN_SOURCE_DIR "/assets),\n"
+    "OUT.png to its docs/assets.png.\n"
+    "\n"
+    "Status: 0 done, 1 an asset could not be read or the sheet written, 2 a bad\n"
+    "command line.\n";
+
+// Reads the command line, the assets, and writes the sheet.
 int main(int argc, char** argv)
 {
-    std::string dir = argc > 1 ? argv[1] : VORN_SOURCE_DIR "/assets";
-    std::string out = argc > 2 ? argv[2] : VORN_SOURCE_DIR "/docs/assets.png";
-    dir += "/";
+    base_start();
+    const char* given[2] = {VORN_SOURCE_DIR "/assets", VORN_SOURCE_DIR "/docs/assets.png"};
+    const int status = base_arguments(argc, argv, "vorn4026-contact", usage_text, given, 2);
+    if (status >= 0) return status;
+    std::string dir = std::string(given[0]) + "/";
+    const std::string out = given[1];
 
     std::string wire_text = read_file(dir + "wire_font.obj"), small_text = read_file(dir + "small_font.obj");
     std::string shapes_text = read_file(dir + "shapes.obj");
