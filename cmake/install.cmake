@@ -54,7 +54,10 @@ install(FILES ${packaging}/vorn4026.desktop DESTINATION share/applications)
 install(FILES ${made}/${metainfo} DESTINATION share/metainfo)
 install(FILES ${made}/vorn4026.6.gz ${made}/vorn4026-capture.6.gz DESTINATION share/man/man6)
 install(FILES ${packaging}/copyright ${made}/changelog.gz DESTINATION share/doc/vorn4026)
+# The icons are drawn with the demo, so that a build of the demo alone can
+# be installed.
 if(TARGET vorn4026-icon-files)
+  add_dependencies(vorn4026 vorn4026-icon-files)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor/ DESTINATION share/icons/hicolor)
 endif()
 
