@@ -91,9 +91,13 @@ appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml >/dev/null || 
 for page in /usr/share/man/man6/vorn4026.6.gz /usr/share/man/man6/vorn4026-capture.6.gz; do
   mandoc -T lint -W warning "$page" || fail "mandoc finds fault with $page"
 done
+# Each icon its own size, drawn in flat colours (eight bands and the white
+# letters), without the blended edges of a smooth scaling.
 for n in 16 24 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${n}x${n}/apps/vorn4026.png
-  [ "$(identify -format %wx%h "$icon" 2>/dev/null)" = "${n}x${n}" ] || fail "$icon is not a ${n}x${n} picture"
+  read -r size colours < <(identify -format '%wx%h %k' "$icon" 2>/dev/null || true)
+  [ "${size:-}" = "${n}x${n}" ] || fail "$icon is not a ${n}x${n} picture"
+  [ "$colours" -le 9 ] || fail "$icon has $colours colours: its edges are blended"
 done
 bash tests/package/manual_options.sh /usr/bin/vorn4026 /usr/share/man/man6/vorn4026.6.gz \
   /usr/bin/vorn4026-capture /usr/share/man/man6/vorn4026-capture.6.gz >/dev/null || \
