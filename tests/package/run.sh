@@ -17,6 +17,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/xvfb.sh
 set -e
+# A command that fails unchecked ends the stage; say which.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 # apt-get, quiet unless it fails.
@@ -95,7 +97,7 @@ done
 # letters), without the blended edges of a smooth scaling.
 for n in 16 24 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${n}x${n}/apps/vorn4026.png
-  read -r size colours < <(identify -format '%wx%h %k' "$icon" 2>/dev/null || true)
+  read -r size colours < <(identify -format '%wx%h %k\n' "$icon" 2>/dev/null || true)
   [ "${size:-}" = "${n}x${n}" ] || fail "$icon is not a ${n}x${n} picture"
   [ "$colours" -le 9 ] || fail "$icon has $colours colours: its edges are blended"
 done
