@@ -35,7 +35,6 @@ if dpkg-query -W -f='${db:Status-Status}' vorn4026 2>/dev/null | grep -q install
   fail "vorn4026 is installed on this machine already; remove it first (apt-get remove vorn4026)"
 fi
 work=$(mktemp -d)
-chmod 755 "$work"
 finish() {
   if dpkg-query -W -f='${db:Status-Status}' vorn4026 2>/dev/null | grep -q installed; then
     apt remove vorn4026 || true
@@ -166,8 +165,10 @@ from_package=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$from_source" = "$from_package" ] || fail "cmake --install and the package differ: $(diff <(echo "$from_source") <(echo "$from_package"))"
 mkdir "$work/locked"
 chmod 555 "$work/locked"
+# Root writes anywhere; without the capabilities that let it, it is held
+# to the permissions as a user is.
 as_user=()
-[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --init-groups)
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --bounding-set -dac_override,-dac_read_search)
 if "${as_user[@]}" cmake --install build/deb --prefix "$work/locked/usr" >"$work/locked.log" 2>&1; then
   fail "installing into a locked prefix succeeded"
 fi
