@@ -30,15 +30,19 @@ apt() {
   }
 }
 installed_version() { dpkg-query -W -f='${db:Status-Status} ${Version}' vorn4026 2>/dev/null || true; }
+# True while dpkg holds anything of the package.
+package_present() { case "$(installed_version)" in "" | not-installed*) return 1 ;; esac; }
 
-if dpkg-query -W -f='${db:Status-Status}' vorn4026 2>/dev/null | grep -q installed; then
-  fail "vorn4026 is installed on this machine already; remove it first (apt-get remove vorn4026)"
+if package_present; then
+  fail "vorn4026 is on this machine already ($(installed_version)); remove it first (apt-get remove vorn4026)"
 fi
 work=$(mktemp -d)
+# Whatever ended the stage, the package goes and everything started stops;
+# the stage's own status stands.
 finish() {
-  if dpkg-query -W -f='${db:Status-Status}' vorn4026 2>/dev/null | grep -q installed; then
-    apt remove vorn4026 || true
-  fi
+  set +e
+  package_present && $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -qq \
+    remove vorn4026 >/dev/null 2>&1
   cleanup
   rm -rf "$work"
 }
@@ -87,8 +91,8 @@ pass "replaces an older version and itself cleanly"
 
 # 3. The installed texts and pictures.
 desktop-file-validate /usr/share/applications/vorn4026.desktop || fail "desktop-file-validate"
-appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml >/dev/null || \
-  fail "appstreamcli: $(appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml)"
+metainfo=$(dpkg -L vorn4026 | grep '^/usr/share/metainfo/.*\.metainfo\.xml$')
+appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli: $(appstreamcli validate --no-net "$metainfo")"
 for page in /usr/share/man/man6/vorn4026.6.gz /usr/share/man/man6/vorn4026-capture.6.gz; do
   mandoc -T lint -W warning "$page" || fail "mandoc finds fault with $page"
 done
@@ -137,15 +141,16 @@ touch "$work/release"
 differ=$(compare -metric AE "$work/startup.xwd" "$work/expected/frame_00000.png" null: 2>&1 || true)
 [ "$differ" = 0 ] || fail "the installed demo's start-up picture differs from frame 0 in $differ pixels"
 xdotool key --window "$demo_window" q 2>/dev/null
-wait_exit "$demo_pid" 10
+# (wait_exit answers in `status`; outside set -e, which would end the stage
+# at a demo's failing status without a word.)
+wait_exit "$demo_pid" 10 || true
 [ "$status" = 0 ] || fail "the installed demo ended with $status on q: $(cat "$work/demo.log")"
 pass "runs from PATH; the installed demo shows its start-up picture and ends on q"
 
 # 5. Removal.
 dpkg -L vorn4026 >"$work/files"
 apt remove vorn4026
-[ -z "$(installed_version)" ] || [ "$(installed_version | cut -d' ' -f1)" = not-installed ] || \
-  fail "after removal dpkg still holds: $(installed_version)"
+if package_present; then fail "after removal dpkg still holds: $(installed_version)"; fi
 left=""
 while read -r path; do
   [ -e "$path" ] || continue
