@@ -3,10 +3,10 @@
 //
 //   vorn4026-icons DIR N...
 //
-// writes DIR/<N>x<N>/apps/vorn4026.png for each size N (8 to 1024). Each icon is the start-up picture's look redrawn at its own size:
-// square bands darkening towards the middle, the word VORN in white across
-// them. Every pixel is one flat colour, so the small sizes stay sharp: a
-// letter pixel is one where most of the logo it covers is letter.
+// writes DIR/<N>x<N>/apps/vorn4026.png for each size N (8 to 1024). Each
+// icon is the start-up picture's look redrawn at its own size: square bands
+// darkening towards the middle, the word VORN in white across them. Every
+// pixel is one flat colour, so the small sizes stay sharp.
 #include "assets/assets.h"
 #include "img/img.h"
 
