@@ -8,6 +8,9 @@
 # ./run.sh --web [--port N] [--host ADDR] builds the web version and serves
 # it on http://localhost:8026 (ADDR 127.0.0.1); --host 0.0.0.0 serves the
 # local network too, and prints the addresses a phone can open.
+#
+# ./run.sh --deb builds the Debian package build/vorn4026_<version>_<arch>.deb
+# through CPack and prints its path.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -40,9 +43,21 @@ case "${1:-}" in
   [ "$host" != 0.0.0.0 ] || read -ra addresses <<<"$(hostname -I 2>/dev/null | tr ' ' '\n' | grep -v : | tr '\n' ' ')"
   exec python3 scripts/serve_web.py "$host" "$((10#$port))" build/web "${addresses[@]}"
   ;;
+--deb)
+  scripts/deps.sh deb
+  cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
+  cmake --build build/deb -j"$(nproc)" >/dev/null
+  rm -rf build/deb/package
+  (cd build/deb && cpack -G DEB -B package >/dev/null)
+  deb=$(echo build/deb/package/*.deb)
+  mv -f "$deb" build/
+  echo "$PWD/build/${deb##*/}"
+  exit 0
+  ;;
 --help)
   echo "usage: ./run.sh [OPTIONS]                      build, then run the demo with the options below"
   echo "       ./run.sh --web [--port N] [--host ADDR]  build and serve the web version"
+  echo "       ./run.sh --deb                           build the Debian package and print its path"
   echo
   ;;
 esac

@@ -3,6 +3,7 @@
 #   scripts/deps.sh run    building and running the demo
 #   scripts/deps.sh web    building and serving the web version
 #   scripts/deps.sh test   building and running every test and benchmark
+#   scripts/deps.sh deb    building the Debian package
 set -euo pipefail
 
 role="${1:-run}"
@@ -15,12 +16,17 @@ test_packages=(
   clang libclang-rt-14-dev
   ffmpeg time
   emscripten chromium
+  lintian desktop-file-utils appstream mandoc dpkg-dev file
 )
 web_packages=(emscripten python3)
+# CPack reads the package's dependencies from the binaries with
+# dpkg-shlibdeps, which needs file to find them.
+deb_packages=(dpkg-dev file)
 
 packages=("${run_packages[@]}")
 if [ "$role" = test ]; then packages+=("${test_packages[@]}"); fi
 if [ "$role" = web ]; then packages+=("${web_packages[@]}"); fi
+if [ "$role" = deb ]; then packages+=("${deb_packages[@]}"); fi
 # Node.js and npm (the browser tests' driver) only where none is installed.
 if [ "$role" = test ]; then
   command -v node >/dev/null || packages+=(nodejs)
