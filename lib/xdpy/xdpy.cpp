@@ -15,6 +15,7 @@
 #include "base/base.h"
 #include "img/img.h"
 #include "platform/frame_times.h"
+#include "xrec/xrec.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -303,6 +304,7 @@ static void xdpy_paint(bool whole)
     } else {
         XPutImage(connection, window, graphics_context, window_image, x, y, x, y, width, height);
     }
+    xrec_painted(last_frame, xdpy_fit(last_frame->width, last_frame->height, window_width, window_height).scale, window_width);
     XFlush(connection);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/frame_times.h"
 #include "xdpy/xdpy.h"
 #include "xdpy/xdpy_xlib.h"
+#include "xrec/xrec.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -43,6 +44,7 @@ static void xkbd_take_press(XKeyEvent* key)
         xdpy_toggle_fullscreen();
         return;
     }
+    if (xrec_key(symbol)) return;
     if (press_count == press_capacity) return;
     presses[(press_first + press_count) % press_capacity] = press;
     press_count++;

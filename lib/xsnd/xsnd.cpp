@@ -15,6 +15,7 @@
 #include "xsnd/xsnd.h"
 #include "xsnd/xsnd_alsa.h"
 #include "xsnd/xsnd_stream.h"
+#include "xrec/xrec.h"
 
 #include "base/base.h"
 
@@ -276,6 +277,7 @@ void xsnd_device_write(XSND* stream, const uint8_t* data, size_t size)
         w->credit = 0;
     }
     w->count = count;
+    xrec_sound(w->values, count);
     w->busy = true;
     pthread_cond_broadcast(&w->changed);
     pthread_mutex_unlock(&w->lock);
