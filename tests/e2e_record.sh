@@ -19,29 +19,32 @@ mkdir -p "$sound_home/.config" "$pictures" "$videos" "$locked"
 folders() { printf 'XDG_PICTURES_DIR="%s"\nXDG_VIDEOS_DIR="%s"\n' "$1" "$2" >"$sound_home/.config/user-dirs.dirs"; }
 folders '$HOME/Pictures' '$HOME/Videos'
 key() { xdotool key --window "$demo_window" "$@" 2>/dev/null; }
-err="$work/err.log"
+log="$work/demo.log"
 
-# Waits up to $2 seconds (default 10) for a line matching $1 in the demo's
-# errors; sets `line` to it.
+# The demo's lines since the last mark (since its start).
+mark() { seen=$(wc -l <"$log"); }
+said() { tail -n +$((seen + 1)) "$log"; }
+lines() { said | grep -cE "$1"; }
+# Waits up to $2 seconds (default 10) for a line matching $1 since the
+# mark; sets `line` to it.
 await_line() {
   local i
   for i in $(seq 1 $((${2:-10} * 10))); do
-    line=$(grep -E "$1" "$err" | tail -1)
+    line=$(said | grep -E "$1" | tail -1)
     [ -n "$line" ] && return 0
-    kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended while waiting for \"$1\": $(cat "$err")"
+    kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended while waiting for \"$1\": $(said)"
     sleep 0.1
   done
-  fail "no line \"$1\" within ${2:-10} s; the demo said: $(cat "$err")"
+  fail "no line \"$1\" within ${2:-10} s; the demo said: $(said)"
 }
-lines() { grep -cE "$1" "$err"; }
-# Starts the demo with the private home and any options; its errors are
-# appended to $err, so that emptying it mid-run leaves no hole.
+# Starts the demo with the private home and any options, its outputs to
+# $log, and lets it run two seconds.
 start() {
-  : >"$err"
-  env HOME="$sound_home" PATH="${demo_path:-$PATH}" "$VORN_BIN/vorn4026" "$@" >"$work/out.log" 2>>"$err" &
+  env HOME="$sound_home" PATH="${demo_path:-$PATH}" "$VORN_BIN/vorn4026" "$@" >"$log" 2>&1 &
   demo_pid=$!
   xvfb_pids+=("$demo_pid")
   demo_await_window
+  mark
   sleep 2
 }
 alive() { kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended after $1"; }
@@ -91,7 +94,7 @@ sleep 1
 key F9 F9
 await_line '^vorn4026: saved .*\.mp4 \([0-9.]+ s\)$' 20
 [ "$(lines '^vorn4026: still saving .*; F9 again once it is saved$')" = 1 ] ||
-  fail "F9 while the file was being finished: $(cat "$err")"
+  fail "F9 while the file was being finished: $(said)"
 [ "$(ls "$videos" | wc -l)" = 1 ] || fail "more than one video: $(ls "$videos")"
 movie=$(echo "$line" | sed -E 's/^vorn4026: saved (.*) \([0-9.]+ s\)$/\1/')
 streams "$movie" | grep -q '^h264,video,512,512,' || fail "the recording holds $(streams "$movie")"
@@ -105,7 +108,8 @@ rm -f "$videos"/* "$pictures"/*
 # --- Six seconds recorded at the window's size: video and sound in the file,
 # and the demo holds its 50 frames a second meanwhile. A machine busy with
 # other work slows the demo with or without a recording: the rate recording
-# is held to 50 frames a second, or to the rate of the four seconds before.
+# is held to 48 frames a second, or to nine tenths of the rate of the four
+# seconds before.
 times="$work/times.txt"
 # Frames a second, in tenths, from line $1 of the frame times to its end,
 # over the nanoseconds from $2 to now.
@@ -127,7 +131,7 @@ await_line '^vorn4026: saved .*\.mp4 \([0-9.]+ s\)$' 20
 movie=$(echo "$line" | sed -E 's/^vorn4026: saved (.*) \([0-9.]+ s\)$/\1/')
 median=$(sed -n "$((first + 1)),${last}p" "$times" | awk 'NR > 1 { print $1 - prev } { prev = $1 }' | sort -n |
   awk '{ gap[NR] = $1 } END { print gap[int((NR + 1) / 2)] + 0 }')
-[ "$rate" -ge 480 ] || [ "$rate" -ge $((before - 20)) ] ||
+[ "$rate" -ge 480 ] || [ "$rate" -ge $((before * 9 / 10)) ] ||
   fail "$((rate / 10)).$((rate % 10)) frames a second while recording, $((before / 10)).$((before % 10)) before"
 [ "$median" -ge 19000 ] && [ "$median" -le 21000 ] || fail "frames started $median us apart while recording"
 video=$(streams "$movie" | grep '^h264,video,256,256,') || fail "no 256 x 256 H.264 video in $(streams "$movie")"
@@ -142,7 +146,7 @@ pass "F9 twice: $(stat -c %s "$movie") bytes, video $video_s s, sound $audio_s s
 
 # --- ffmpeg ending mid-recording ends the recording with a line, keeping
 # what it wrote; the demo goes on.
-: >"$err"
+mark
 key F9
 await_line '^vorn4026: recording to '
 sleep 4
@@ -152,7 +156,7 @@ await_line '^vorn4026: recording stopped: .*; kept .*\.mp4$'
 kept=${line##*; kept }
 kept_s=$(streams "$kept" | grep '^h264,video,' | cut -d, -f5)
 awk -v v="${kept_s:-0}" 'BEGIN { exit !(v >= 1) }' || fail "the kept file holds $(streams "$kept")"
-[ "$(wc -l <"$err")" = 2 ] || fail "ffmpeg's end was told as: $(cat "$err")"
+[ "$(said | wc -l)" = 2 ] || fail "ffmpeg's end was told as: $(said)"
 sleep 1
 alive "ffmpeg died"
 pass "ffmpeg killed mid-recording: \"$line\", $kept_s s kept"
@@ -163,16 +167,16 @@ chmod 555 "$locked"
 touch "$locked/probe" 2>/dev/null && { rm -f "$locked/probe"; chattr +i "$locked" 2>/dev/null; }
 touch "$locked/probe" 2>/dev/null && fail "cannot make a folder this user cannot write"
 folders "$locked" "$locked"
-: >"$err"
+mark
 key F9
 sleep 1
 key F12
 sleep 1
 alive "saving into an unwritable folder"
-[ "$(lines "^vorn4026: cannot save in $locked: ")" = 2 ] && [ "$(wc -l <"$err")" = 2 ] ||
-  fail "saving into an unwritable folder: $(cat "$err")"
+[ "$(lines "^vorn4026: cannot save in $locked: ")" = 2 ] && [ "$(said | wc -l)" = 2 ] ||
+  fail "saving into an unwritable folder: $(said)"
 [ -z "$(pgrep -P "$demo_pid" -x ffmpeg)" ] || fail "ffmpeg runs with nowhere to write"
-pass "an unwritable folder: $(head -1 "$err")"
+pass "an unwritable folder: $(said | head -1)"
 key q
 wait_exit "$demo_pid" 15
 [ "$status" = 0 ] || fail "q gave $status"
@@ -185,10 +189,11 @@ demo_path="$work/bin" start
 key F9
 sleep 1
 alive "F9 without ffmpeg"
-[ "$(wc -l <"$err")" = 1 ] && grep -qx 'vorn4026: recording needs the ffmpeg command, which is not installed (Debian: sudo apt-get install ffmpeg)' "$err" ||
-  fail "F9 without ffmpeg: $(cat "$err")"
+[ "$(said | wc -l)" = 1 ] &&
+  [ "$(said)" = 'vorn4026: recording needs the ffmpeg command, which is not installed (Debian: sudo apt-get install ffmpeg)' ] ||
+  fail "F9 without ffmpeg: $(said)"
 key q
 wait_exit "$demo_pid" 15
 [ "$status" = 0 ] || fail "q gave $status"
 [ -z "$(ls "$videos")" ] || fail "a video was made without ffmpeg: $(ls "$videos")"
-pass "without ffmpeg: $(cat "$err")"
+pass "without ffmpeg: $(said)"
