@@ -76,8 +76,10 @@ std::vector<std::string> encoder_arguments(const std::string& path, encode_kind 
         if (sound) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "128k"});
         a.insert(a.end(), {"-f", "webm"});
     } else {
-        // A live recording must keep up with the demo on a busy machine.
-        a.insert(a.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", live ? "veryfast" : "medium", "-crf",
+        // A live recording must keep up with the demo and take as little of
+        // the machine from it as it can: files twice as large, encoded at
+        // about half the cost.
+        a.insert(a.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", live ? "ultrafast" : "medium", "-crf",
                            "18", "-g", "100"});
         if (sound) a.insert(a.end(), {"-c:a", "aac", "-b:a", "160k"});
         // An MP4 in fragments, one per key frame (every two seconds), with its
