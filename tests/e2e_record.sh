@@ -9,7 +9,12 @@ source "$(dirname "$0")/sound.sh"
 
 work=$(mktemp -d)
 locked="$work/locked"
-unlock() { [ -d "$locked" ] && chattr -i "$locked" 2>/dev/null; chmod 755 "$locked" 2>/dev/null; }
+full="$work/full"
+unlock() {
+  [ -d "$locked" ] && chattr -i "$locked" 2>/dev/null
+  chmod 755 "$locked" 2>/dev/null
+  mountpoint -q "$full" && umount "$full"
+}
 trap 'cleanup; unlock; rm -rf "$work"' EXIT
 sound_home "$work"
 export VORN4026_AUDIO=alsa
@@ -60,7 +65,7 @@ pixel() {
   ffmpeg -v error -i "$1" -vf "crop=1:1:$2:$3,format=rgb24" -f rawvideo -pix_fmt rgb24 - | od -An -tx1 | tr -d ' \n'
 }
 # The codec, width, height and duration of each stream of a file, one line each.
-streams() { ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,duration -of csv=p=0 "$1"; }
+streams() { ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,duration -of csv=p=0 "$1" 2>/dev/null; }
 
 xvfb_start 24 1024x768
 
@@ -160,6 +165,26 @@ awk -v v="${kept_s:-0}" 'BEGIN { exit !(v >= 1) }' || fail "the kept file holds 
 sleep 1
 alive "ffmpeg died"
 pass "ffmpeg killed mid-recording: \"$line\", $kept_s s kept"
+
+# --- A full disk ends the recording with a line, keeping what was written;
+# the demo goes on. The disk is a small memory file system, which only a
+# user allowed to mount one can make.
+mkdir -p "$full"
+if mount -t tmpfs -o size=400k vorn-full "$full" 2>/dev/null; then
+  folders '$HOME/Pictures' "$full"
+  mark
+  key F9
+  await_line '^vorn4026: recording stopped: the disk is full; kept .*\.mp4$' 20
+  kept=${line##*; kept }
+  kept_s=$(streams "$kept" | grep '^h264,video,' | cut -d, -f5)
+  awk -v v="${kept_s:-0}" 'BEGIN { exit !(v >= 1) }' || fail "the file on the full disk holds $(streams "$kept")"
+  [ "$(said | wc -l)" = 2 ] || fail "the full disk was told as: $(said)"
+  sleep 1
+  alive "the disk filled"
+  pass "a full disk: \"$line\", $kept_s s kept"
+else
+  echo "skipped: a full disk (no tmpfs can be mounted here)"
+fi
 
 # --- An unwritable videos or pictures folder: one line each, nothing made,
 # and the demo goes on.
