@@ -149,6 +149,19 @@ loud=$(ffmpeg -hide_banner -i "$movie" -af volumedetect -f null - 2>&1 | sed -n 
 awk -v l="$loud" 'BEGIN { exit !(l > -50) }' || fail "the recorded sound is silent (peak $loud dB)"
 pass "F9 twice: $(stat -c %s "$movie") bytes, video $video_s s, sound $audio_s s (peak $loud dB), $((rate / 10)).$((rate % 10)) frames/s ($((before / 10)).$((before % 10)) before), $median us apart"
 
+# A recording ended early, WHAT ($1), was told by a line matching $2 after
+# the start's: the file kept plays a second or more, and the demo goes on.
+check_kept() {
+  await_line "^vorn4026: recording stopped: $2; kept .*\.mp4\$" 20
+  kept=${line##*; kept }
+  kept_s=$(streams "$kept" | grep '^h264,video,' | cut -d, -f5)
+  awk -v v="${kept_s:-0}" 'BEGIN { exit !(v >= 1) }' || fail "$1: the kept file holds $(streams "$kept")"
+  [ "$(said | wc -l)" = 2 ] || fail "$1 was told as: $(said)"
+  sleep 1
+  alive "$1"
+  pass "$1: \"$line\", $kept_s s kept"
+}
+
 # --- ffmpeg ending mid-recording ends the recording with a line, keeping
 # what it wrote; the demo goes on.
 mark
@@ -157,14 +170,7 @@ await_line '^vorn4026: recording to '
 sleep 4
 encoder=$(pgrep -P "$demo_pid" -x ffmpeg) || fail "no ffmpeg under the demo while recording"
 kill -9 "$encoder"
-await_line '^vorn4026: recording stopped: .*; kept .*\.mp4$'
-kept=${line##*; kept }
-kept_s=$(streams "$kept" | grep '^h264,video,' | cut -d, -f5)
-awk -v v="${kept_s:-0}" 'BEGIN { exit !(v >= 1) }' || fail "the kept file holds $(streams "$kept")"
-[ "$(said | wc -l)" = 2 ] || fail "ffmpeg's end was told as: $(said)"
-sleep 1
-alive "ffmpeg died"
-pass "ffmpeg killed mid-recording: \"$line\", $kept_s s kept"
+check_kept "ffmpeg killed mid-recording" '.*'
 
 # --- A full disk ends the recording with a line, keeping what was written;
 # the demo goes on. The disk is a small memory file system, which only a
@@ -174,14 +180,7 @@ if mount -t tmpfs -o size=400k vorn-full "$full" 2>/dev/null; then
   folders '$HOME/Pictures' "$full"
   mark
   key F9
-  await_line '^vorn4026: recording stopped: the disk is full; kept .*\.mp4$' 20
-  kept=${line##*; kept }
-  kept_s=$(streams "$kept" | grep '^h264,video,' | cut -d, -f5)
-  awk -v v="${kept_s:-0}" 'BEGIN { exit !(v >= 1) }' || fail "the file on the full disk holds $(streams "$kept")"
-  [ "$(said | wc -l)" = 2 ] || fail "the full disk was told as: $(said)"
-  sleep 1
-  alive "the disk filled"
-  pass "a full disk: \"$line\", $kept_s s kept"
+  check_kept "a full disk" 'the disk is full'
 else
   echo "skipped: a full disk (no tmpfs can be mounted here)"
 fi

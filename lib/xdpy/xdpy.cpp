@@ -304,7 +304,8 @@ static void xdpy_paint(bool whole)
     } else {
         XPutImage(connection, window, graphics_context, window_image, x, y, x, y, width, height);
     }
-    xrec_painted(last_frame, xdpy_fit(last_frame->width, last_frame->height, window_width, window_height).scale, window_width);
+    xrec_painted(last_frame, xdpy_fit(last_frame->width, last_frame->height, window_width, window_height).scale,
+                 window_width);
     XFlush(connection);
 }
 
