@@ -201,9 +201,21 @@ alive "saving into an unwritable folder"
   fail "saving into an unwritable folder: $(said)"
 [ -z "$(pgrep -P "$demo_pid" -x ffmpeg)" ] || fail "ffmpeg runs with nowhere to write"
 pass "an unwritable folder: $(said | head -1)"
+
+# --- q while recording: the file is finished before the demo ends.
+folders '$HOME/Pictures' '$HOME/Videos'
+rm -f "$videos"/*
+mark
+key F9
+await_line '^vorn4026: recording to '
+sleep 2
 key q
 wait_exit "$demo_pid" 15
-[ "$status" = 0 ] || fail "q gave $status"
+[ "$status" = 0 ] || fail "q while recording gave $status"
+line=$(said | grep -E '^vorn4026: saved .*\.mp4 \([0-9.]+ s\)$') || fail "q while recording: $(said)"
+movie=$(echo "$line" | sed -E 's/^vorn4026: saved (.*) \([0-9.]+ s\)$/\1/')
+streams "$movie" | grep -q '^aac,audio,' || fail "q while recording left $(streams "$movie")"
+pass "q while recording finishes the file: $line"
 
 # --- Without ffmpeg on PATH, F9 says so in one line and the demo goes on.
 folders '$HOME/Pictures' '$HOME/Videos'
