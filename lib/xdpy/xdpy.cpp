@@ -15,6 +15,7 @@
 
 #include "base/base.h"
 #include "img/img.h"
+#include "xrec/xrec.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -347,6 +348,8 @@ static void xdpy_paint(bool whole)
     } else {
         XPutImage(connection, window, graphics_context, window_image, x, y, view_x + x, view_y + y, width, height);
     }
+    xrec_painted(last_frame, xdpy_fit(last_frame->width, last_frame->height, window_width, window_height).scale,
+                 window_width);
     XFlush(connection);
 }
 

@@ -11,6 +11,7 @@
 #include "base/base.h"
 #include "xdpy/xdpy.h"
 #include "xdpy/xdpy_xlib.h"
+#include "xrec/xrec.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -68,6 +69,7 @@ static void xkbd_take_press(XKeyEvent* key)
         xdpy_toggle_fullscreen();
         return;
     }
+    if (xrec_key(symbol)) return;
     xkbd_queue(press);
 }
 

@@ -10,11 +10,12 @@
 // of the cycle, q in the key script, SIGINT or SIGTERM (the frame under way
 // is finished first), or a write that fails (the files are cut back to their
 // last whole frame).
-#include "capture_encoder.h"
 #include "capture_options.h"
 
 #include "demo.h"
 #include "parts.h"
+
+#include "encode/encode.h"
 
 #include "base/base.h"
 #include "img/img.h"
@@ -97,7 +98,7 @@ struct Output {
 capture_options options;
 Output video;                           // raw y4m
 Output audio;                           // WAV
-capture_encoder* encoder = nullptr;
+encode_job* encoder = nullptr;
 std::string png_dir_made;               // the picture directory, when this run made it
 std::vector<uint32_t> scaled;           // the frame enlarged by the scale
 std::vector<uint8_t> yuv;               // one y4m frame, three planes
@@ -211,7 +212,7 @@ void write_frame_sound(void)
     pending_sound.clear();
     output_frame(audio, block, sizeof block, nullptr, 0);
     std::string problem;
-    if (encoder && options.sound_in_video && !failed && !capture_encoder_sound(encoder, block, sizeof block, &problem))
+    if (encoder && options.sound_in_video && !failed && !encode_sound(encoder, block, sizeof block, &problem))
         report_failure("cannot encode " + options.video_path + ": " + problem);
     sound_frames++;
 }
@@ -252,7 +253,7 @@ int64_t encoded_bytes = 0;              // the encoded file's size when last loo
 
 double megabytes_written(void)
 {
-    if (encoder) encoded_bytes = capture_encoder_file_size(encoder);
+    if (encoder) encoded_bytes = encode_file_size(encoder);
     return double(png_bytes + video.good + audio.good + encoded_bytes) / 1e6;
 }
 
@@ -362,7 +363,7 @@ int close_outputs(void)
         report_failure("cannot finish " + std::string(shown_name(video.path)) + ": " + std::strerror(errno));
     std::string problem;
     if (encoder) {
-        encoded_whole = capture_encoder_finish(encoder, &problem);
+        encoded_whole = encode_finish(encoder, &problem);
         encoder = nullptr;
         encoded_bytes = std::max<int64_t>(file_size(video.path), 0);
         encoder_group = 0;
@@ -411,7 +412,7 @@ void on_frame(const IMG* frame, int64_t index, void*)
     }
     if (video.fd >= 0) write_video_frame(w, h);
     std::string problem;
-    if (encoder && !failed && !capture_encoder_frame(encoder, frame->pixels, &problem))
+    if (encoder && !failed && !encode_frame(encoder, frame->pixels, &problem))
         report_failure("cannot encode " + video.path + ": " + problem);
     if (!failed) frames_written = index + 1;
     show_progress(false);
@@ -467,7 +468,7 @@ std::string check_outputs(void)
         return "standard output is closed: send it to a file or a pipe";
     if ((options.video_path == "-" || options.audio_path == "-") && isatty(STDOUT_FILENO))
         return "standard output is a terminal: send it to a file or a pipe";
-    const char* missing = capture_video_encoded(options.video) ? capture_encoder_missing() : nullptr;
+    const char* missing = capture_video_encoded(options.video) ? encode_missing() : nullptr;
     if (missing)
         return std::string("writing ") + capture_video_ending(options.video) + " needs the ffmpeg command, " + missing +
                "; or record raw with --video demo.y4m --audio demo.wav";
@@ -549,10 +550,13 @@ std::string open_outputs(void)
     }
     if (capture_video_encoded(options.video)) {
         std::string problem;
-        encoder = capture_encoder_start(options.video_path, options.video, screen_width, screen_height, options.scale,
-                                        options.sound_in_video, &stop_signal, &problem);
+        const encode_kind kind = options.video == capture_video_kind::webm  ? encode_kind::webm
+                                 : options.video == capture_video_kind::mkv ? encode_kind::mkv
+                                                                            : encode_kind::mp4;
+        encoder = encode_start(options.video_path, kind, screen_width, screen_height, options.scale,
+                               options.sound_in_video, false, &stop_signal, &problem);
         if (!encoder) return "cannot encode " + options.video_path + ": " + problem;
-        encoder_group = capture_encoder_group(encoder);
+        encoder_group = encode_group(encoder);
     }
     return "";
 }

@@ -1,6 +1,6 @@
-// CAPTURE encoder: runs ffmpeg with the frames on one pipe and the sound on
-// another, and keeps both fed without ever waiting on one pipe while ffmpeg
-// waits on the other.
+// ENCODE: runs ffmpeg with the frames on one pipe and the sound on another,
+// and keeps both fed without ever waiting on one pipe while ffmpeg waits on
+// the other.
 //
 // ffmpeg reads its inputs one at a time, in the order its outputs need
 // them, so a plain blocking write of a frame can wait for ever while ffmpeg
@@ -10,24 +10,24 @@
 // runs ahead of the sound's: the sound's bound is ten seconds, the frames'
 // one second. Neither input is probed: ffmpeg is told what they hold, and a
 // probe would read seconds of one input before the first frame of the other.
-#include "capture_encoder.h"
+#include "encode/encode.h"
 
 #include "base/base.h"
 
 #if defined(__EMSCRIPTEN__)
 
-const char* capture_encoder_missing(void) { return "which this build cannot run"; }
-capture_encoder* capture_encoder_start(const std::string&, capture_video_kind, int32_t, int32_t, int32_t, bool,
-                                       const volatile sig_atomic_t*, std::string* problem)
+const char* encode_missing(void) { return "which this build cannot run"; }
+encode_job* encode_start(const std::string&, encode_kind, int32_t, int32_t, int32_t, bool, bool,
+                         const volatile sig_atomic_t*, std::string* problem)
 {
     *problem = "this build cannot run ffmpeg";
     return nullptr;
 }
-bool capture_encoder_frame(capture_encoder*, const uint32_t*, std::string*) { return false; }
-bool capture_encoder_sound(capture_encoder*, const uint8_t*, size_t, std::string*) { return false; }
-bool capture_encoder_finish(capture_encoder*, std::string*) { return false; }
-int64_t capture_encoder_file_size(const capture_encoder*) { return 0; }
-pid_t capture_encoder_group(const capture_encoder*) { return 0; }
+bool encode_frame(encode_job*, const uint32_t*, std::string*) { return false; }
+bool encode_sound(encode_job*, const uint8_t*, size_t, std::string*) { return false; }
+bool encode_finish(encode_job*, std::string*) { return false; }
+int64_t encode_file_size(const encode_job*) { return 0; }
+pid_t encode_group(const encode_job*) { return 0; }
 
 #else
 
@@ -67,13 +67,14 @@ struct Pipe {
 };
 
 // The ffmpeg command line for one kind of file.
-std::vector<std::string> encoder_arguments(const std::string& path, capture_video_kind kind, int32_t width,
-                                           int32_t height, int32_t scale, bool sound)
+std::vector<std::string> encoder_arguments(const std::string& path, encode_kind kind, int32_t width, int32_t height,
+                                           int32_t scale, bool sound, bool live)
 {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-probesize", "32",
-                                  "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", size,
-                                  "-framerate", std::to_string(frame_rate), "-i", "pipe:0"};
+    // A live recording's failures are the program's one line to tell.
+    std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-loglevel", live ? "quiet" : "error", "-nostdin", "-y",
+                                  "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "bgr0",
+                                  "-video_size", size, "-framerate", std::to_string(frame_rate), "-i", "pipe:0"};
     if (sound)
         a.insert(a.end(), {"-probesize", "32", "-analyzeduration", "0", "-f", "s16le", "-ar", std::to_string(sound_rate),
                            "-ac", "1", "-i", "pipe:3"});
@@ -81,21 +82,28 @@ std::vector<std::string> encoder_arguments(const std::string& path, capture_vide
     if (scale > 1)
         a.insert(a.end(), {"-vf", "scale=" + std::to_string(width * scale) + ":" + std::to_string(height * scale) +
                                       ":flags=neighbor"});
-    if (kind == capture_video_kind::webm) {
+    if (kind == encode_kind::webm) {
         a.insert(a.end(), {"-c:v", "libvpx-vp9", "-pix_fmt", "yuv420p", "-crf", "30", "-b:v", "0", "-row-mt", "1",
-                           "-deadline", "good", "-cpu-used", "4"});
+                           "-deadline", live ? "realtime" : "good", "-cpu-used", live ? "8" : "4"});
         if (sound) a.insert(a.end(), {"-c:a", "libopus", "-b:a", "128k"});
         a.insert(a.end(), {"-f", "webm"});
     } else {
-        a.insert(a.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "medium", "-crf", "18", "-g", "100"});
+        // A live recording must keep up with the demo and take as little of
+        // the machine from it as it can: files twice as large, encoded at
+        // about half the cost.
+        a.insert(a.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", live ? "ultrafast" : "medium", "-crf",
+                           "18", "-g", "100"});
         if (sound) a.insert(a.end(), {"-c:a", "aac", "-b:a", "160k"});
         // An MP4 in fragments, one per key frame (every two seconds), with its
         // index up front: a file cut short by a full disk still plays up to
         // its last whole fragment, as a Matroska or WebM file does anyway.
-        if (kind == capture_video_kind::mp4)
+        if (kind == encode_kind::mp4)
             a.insert(a.end(), {"-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-f", "mp4"});
         else a.insert(a.end(), {"-f", "matroska"});
     }
+    // A live recording hands each packet to the file at once, so that one
+    // cut short keeps every whole fragment.
+    if (live) a.insert(a.end(), {"-flush_packets", "1"});
     // The file protocol takes the name as it is: no other protocol, no option.
     a.push_back("file:" + path);
     return a;
@@ -133,7 +141,7 @@ bool pipe_send(Pipe& pipe, std::string* problem)
 
 }  // namespace
 
-struct capture_encoder {
+struct encode_job {
     pid_t child = -1;               // -1 once reaped
     std::string path;
     size_t frame_bytes = 0;
@@ -155,7 +163,7 @@ std::string encoder_ending(int status)
 }
 
 // Whether a stop signal has come; the first time, the grace starts.
-bool encoder_stopped(capture_encoder* encoder)
+bool encoder_stopped(encode_job* encoder)
 {
     if (!encoder->stop || !*encoder->stop) return false;
     if (!encoder->stop_seen) {
@@ -167,9 +175,9 @@ bool encoder_stopped(capture_encoder* encoder)
 
 // After a stop: whether ffmpeg has neither taken input nor grown its file
 // for the grace period.
-bool encoder_stalled(capture_encoder* encoder)
+bool encoder_stalled(encode_job* encoder)
 {
-    const int64_t size = capture_encoder_file_size(encoder);
+    const int64_t size = encode_file_size(encoder);
     if (size != encoder->last_size) {
         encoder->last_size = size;
         encoder->quiet_since = steady::now();
@@ -179,7 +187,7 @@ bool encoder_stalled(capture_encoder* encoder)
 
 // ffmpeg stopped reading its input: when it has ended (as it does at once
 // on a bad file or option), how it ended is the reason, not the pipe.
-bool encoder_refused(capture_encoder* encoder, std::string* problem)
+bool encoder_refused(encode_job* encoder, std::string* problem)
 {
     if (encoder->child < 0) return false;  // already reaped and told
     for (int i = 0; i < 1000 / wait_step_ms; i++) {
@@ -197,7 +205,7 @@ bool encoder_refused(capture_encoder* encoder, std::string* problem)
 
 // Writes to ffmpeg until every queue is within its bound (all of them empty
 // when `all`), closing a pipe that is empty for good when `all`.
-bool encoder_pump(capture_encoder* encoder, bool all, std::string* problem)
+bool encoder_pump(encode_job* encoder, bool all, std::string* problem)
 {
     for (;;) {
         pollfd waits[2];
@@ -243,7 +251,7 @@ bool encoder_pump(capture_encoder* encoder, bool all, std::string* problem)
 // Waits for the child; "" when it ended well, else how it ended. After a
 // stop, a child that shows no sign of working gets SIGTERM, then SIGKILL,
 // its whole process group with it.
-std::string encoder_wait(capture_encoder* encoder)
+std::string encoder_wait(encode_job* encoder)
 {
     if (encoder->child < 0) return "";
     steady::time_point terminated;
@@ -271,7 +279,7 @@ std::string encoder_wait(capture_encoder* encoder)
     }
 }
 
-bool encoder_queue(capture_encoder* encoder, int which, const uint8_t* data, size_t size, std::string* problem)
+bool encoder_queue(encode_job* encoder, int which, const uint8_t* data, size_t size, std::string* problem)
 {
     Pipe& pipe = encoder->pipes[which];
     if (pipe.fd < 0) return true;
@@ -300,16 +308,15 @@ static bool encoder_on_path(void)
     }
 }
 
-const char* capture_encoder_missing(void)
+const char* encode_missing(void)
 {
     return encoder_on_path() ? nullptr : "which is not installed (Debian: sudo apt-get install ffmpeg)";
 }
 
-capture_encoder* capture_encoder_start(const std::string& path, capture_video_kind kind, int32_t width, int32_t height,
-                                       int32_t scale, bool sound, const volatile sig_atomic_t* stop,
-                                       std::string* problem)
+encode_job* encode_start(const std::string& path, encode_kind kind, int32_t width, int32_t height, int32_t scale,
+                         bool sound, bool live, const volatile sig_atomic_t* stop, std::string* problem)
 {
-    const std::vector<std::string> arguments = encoder_arguments(path, kind, width, height, scale, sound);
+    const std::vector<std::string> arguments = encoder_arguments(path, kind, width, height, scale, sound, live);
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -325,18 +332,29 @@ capture_encoder* capture_encoder_start(const std::string& path, capture_video_ki
     const pid_t child = fork();
     if (child == 0) {
         // Out of the terminal's process group; default handling of the
-        // signals the tool ignores; the pipes at 0 and 3, stdout to stderr.
+        // signals the program ignores, none blocked (a thread of the program
+        // may block them all); the pipes at 0 and 3, stdout to stderr.
         setpgid(0, 0);
         std::signal(SIGPIPE, SIG_DFL);
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         const int frame_in = fcntl(frames[0], F_DUPFD_CLOEXEC, 10);
         const int sound_in = sound ? fcntl(sounds[0], F_DUPFD_CLOEXEC, 10) : -1;
         place_descriptor(frame_in, 0);
         if (sound) place_descriptor(sound_in, 3);
         dup2(2, 1);
+        // Nothing else of the program's stays open in ffmpeg.
+        close_range(4, ~0u, 0);
         execvp(argv[0], argv.data());
-        std::fprintf(stderr, "vorn4026-capture: cannot run ffmpeg: %s\n", std::strerror(errno));
+        // Only plain writes here: another thread of the program may have held
+        // a lock of stdio when the process was copied.
+        const char* why = std::strerror(errno);
+        const char* parts[] = {program_invocation_short_name, ": cannot run ffmpeg: ", why, "\n"};
+        for (const char* part : parts)
+            if (write(2, part, std::strlen(part)) < 0) break;
         _exit(127);
     }
     close(frames[0]);
@@ -347,7 +365,7 @@ capture_encoder* capture_encoder_start(const std::string& path, capture_video_ki
         if (sound) close(sounds[1]);
         return nullptr;
     }
-    capture_encoder* encoder = new capture_encoder;
+    encode_job* encoder = new encode_job;
     encoder->child = child;
     encoder->path = path;
     encoder->stop = stop;
@@ -361,18 +379,18 @@ capture_encoder* capture_encoder_start(const std::string& path, capture_video_ki
     return encoder;
 }
 
-bool capture_encoder_frame(capture_encoder* encoder, const uint32_t* pixels, std::string* problem)
+bool encode_frame(encode_job* encoder, const uint32_t* pixels, std::string* problem)
 {
     // 0x00RRGGBB in memory order is the bytes B, G, R, 0.
     return encoder_queue(encoder, 0, reinterpret_cast<const uint8_t*>(pixels), encoder->frame_bytes, problem);
 }
 
-bool capture_encoder_sound(capture_encoder* encoder, const uint8_t* data, size_t size, std::string* problem)
+bool encode_sound(encode_job* encoder, const uint8_t* data, size_t size, std::string* problem)
 {
     return encoder_queue(encoder, 1, data, size, problem);
 }
 
-bool capture_encoder_finish(capture_encoder* encoder, std::string* problem)
+bool encode_finish(encode_job* encoder, std::string* problem)
 {
     bool ok = encoder_pump(encoder, true, problem);
     for (Pipe& pipe : encoder->pipes)
@@ -388,12 +406,12 @@ bool capture_encoder_finish(capture_encoder* encoder, std::string* problem)
     return ok;
 }
 
-int64_t capture_encoder_file_size(const capture_encoder* encoder)
+int64_t encode_file_size(const encode_job* encoder)
 {
     struct stat st;
     return stat(encoder->path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
 }
 
-pid_t capture_encoder_group(const capture_encoder* encoder) { return encoder && encoder->child > 0 ? encoder->child : 0; }
+pid_t encode_group(const encode_job* encoder) { return encoder && encoder->child > 0 ? encoder->child : 0; }
 
 #endif

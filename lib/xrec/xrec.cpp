@@ -1,0 +1,611 @@
+// XREC on Xlib: the screenshot and the recording of the window.
+//
+// A screenshot copies the frame and writes the PNG on a thread; the next
+// waits for it. A recording has a worker thread that starts ffmpeg and feeds
+// it from two rings filled by the frame loop: a few frames, each with the
+// number of times the frame before it is repeated first (the 50ths of a
+// second it stayed on), and ten seconds of sound. A full frame ring leaves
+// the frame out; a full sound ring means ffmpeg has fallen ten seconds
+// behind, and the recording stops. F9 stops a recording at once for the
+// frame loop; the worker then hands over what is queued, waits for ffmpeg to
+// finish the file and says so. The program's end waits for both threads (for
+// ffmpeg at most ten seconds).
+#include "xrec/xrec.h"
+
+#include "base/base.h"
+#include "encode/encode.h"
+#include "img/img.h"
+#include "png/png.h"
+#include "xdpy/xdpy.h"
+#include "xdpy/xdpy_xlib.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/statvfs.h>
+#include <string>
+#include <unistd.h>
+
+extern const MODULE_ID xrec_module = {"XREC", "20261216", "VORN4026", "x11", "platform"};
+
+namespace {
+
+constexpr int32_t frame_slots = 8;
+constexpr int32_t sound_capacity = 10 * sound_rate;
+// A gap between paints longer than this is a pause, left out of the video.
+constexpr int64_t pause_gap_us = 250000;
+// Handed sound may lag the wall clock this much before silence fills it.
+constexpr int64_t sound_slack = 5 * frame_sound_values;
+// Sound the worker takes from the ring at once.
+constexpr int32_t sound_batch = sound_rate / 5;
+// How long the program's end waits for ffmpeg to finish a file.
+constexpr int64_t finish_wait_s = 10;
+// The dot: its diameter and its distance from the window's edges.
+constexpr int32_t dot_size = 10, dot_margin = 6;
+
+struct Recording {
+    pthread_t thread;
+    pthread_mutex_t lock;
+    pthread_cond_t changed;
+    std::string path;
+    int32_t width = 0, height = 0, scale = 1;
+    // Shared with the worker, under the lock.
+    uint32_t* frames = nullptr;      // frame_slots frames
+    int32_t holds[frame_slots] = {};  // repeats of the frame before, first
+    int32_t first = 0, count = 0;    // queued frames; the worker's stays until written
+    int32_t tail = 0;                // repeats of the last frame, once stopping
+    int16_t* sound = nullptr;        // ring of sound_capacity values
+    int32_t sound_first = 0, sound_count = 0;
+    bool stopping = false;  // end the file once the queues are written
+    bool closed = false;    // the worker takes no more: nothing more is queued
+    bool finished = false;  // the worker is done and the file closed
+    // The frame loop's alone.
+    bool running = true;           // frames and sound are queued
+    bool clocked = false;          // the first frame has come
+    int64_t start_us = 0, last_us = 0;
+    int64_t slots = 0;             // 50ths of a second covered so far
+    int32_t pending_hold = 0;      // repeats owed by frames left out
+    int64_t sound_values = 0;      // values queued so far
+};
+
+// The frame last painted, for F12.
+const IMG* shown_frame = nullptr;
+int32_t shown_scale = 1;
+int32_t shown_window_width = 0;
+
+Recording* recording = nullptr;
+GC dot_gc = nullptr;
+bool dot_shown = false;
+
+// The screenshot under way.
+struct Shot {
+    std::string path;
+    uint32_t* pixels = nullptr;
+    int32_t width = 0, height = 0, scale = 1;
+};
+pthread_t shot_thread;
+bool shot_running = false;
+bool exit_hooked = false;
+
+int64_t now_us(void)
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// Starts a thread with every signal blocked, so that signals stay with the
+// frame loop and a pipe whose reader died fails its write instead of ending
+// the demo.
+bool start_thread(pthread_t* thread, void* (*run)(void*), void* argument)
+{
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    const bool started = pthread_create(thread, nullptr, run, argument) == 0;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return started;
+}
+
+// The contents of a small text file, or "" when it cannot be read.
+std::string read_text(const std::string& path)
+{
+    std::string text;
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < 65536) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+// The user's folder for `name` as user-dirs.dirs gives it, else the current
+// folder, as a full path.
+std::string user_folder(const char* name)
+{
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string file;
+    if (config && config[0] == '/') file = std::string(config) + "/user-dirs.dirs";
+    else if (home && *home) file = std::string(home) + "/.config/user-dirs.dirs";
+    char folder[4096];
+    if (!file.empty() && xrec_user_dir(read_text(file).c_str(), name, home ? home : "", folder, sizeof folder))
+        return folder;
+    char here[4096];
+    return getcwd(here, sizeof here) ? here : ".";
+}
+
+// Makes a new empty file vorn4026-<date>-<time><ending> in the folder (with
+// -2, -3, ... when that name is taken) and answers its path, or "" after one
+// line saying why.
+std::string claim_file(const std::string& folder, const char* ending)
+{
+    char stamp[32];
+    const time_t now = std::time(nullptr);
+    tm local;
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string base = folder;
+    if (base.empty() || base.back() != '/') base += '/';
+    base += std::string("vorn4026-") + stamp;
+    for (int n = 1; n < 100; n++) {
+        char suffix[16] = "";
+        if (n > 1) std::snprintf(suffix, sizeof suffix, "-%d", n);
+        const std::string path = base + suffix + ending;
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            close(fd);
+            return path;
+        }
+        if (errno != EEXIST) {
+            std::fprintf(stderr, "vorn4026: cannot save in %s: %s\n", folder.c_str(), std::strerror(errno));
+            return "";
+        }
+    }
+    std::fprintf(stderr, "vorn4026: cannot save in %s: too many files named %s\n", folder.c_str(), base.c_str());
+    return "";
+}
+
+// Whether the file system holding `path` has no room left.
+bool disk_full(const std::string& path)
+{
+    struct statvfs room;
+    return statvfs(path.c_str(), &room) == 0 && uint64_t(room.f_bavail) * room.f_frsize < 65536;
+}
+
+// ---------------------------------------------------------------------------
+// The dot.
+
+// Where the dot goes: the window's top-right corner.
+int32_t dot_x(void) { return shown_window_width - dot_margin - dot_size; }
+
+void dot_draw(void)
+{
+    Display* connection = xdpy_connection();
+    const Window window = xdpy_window();
+    if (!connection || !window) return;
+    if (!dot_gc) {
+        XGCValues values;
+        values.foreground = 0xff0000;  // the display keeps red in the top byte
+        dot_gc = XCreateGC(connection, window, GCForeground, &values);
+    }
+    XFillArc(connection, window, dot_gc, dot_x(), dot_margin, dot_size, dot_size, 0, 360 * 64);
+    dot_shown = true;
+}
+
+// Uncovers the dot's square: the window repaints it from the last frame.
+void dot_clear(void)
+{
+    Display* connection = xdpy_connection();
+    const Window window = xdpy_window();
+    if (!dot_shown || !connection || !window) return;
+    XClearArea(connection, window, dot_x(), dot_margin, dot_size, dot_size, True);
+    XFlush(connection);
+    dot_shown = false;
+}
+
+// ---------------------------------------------------------------------------
+// The screenshot.
+
+void* shot_run(void* argument)
+{
+    Shot* shot = static_cast<Shot*>(argument);
+    const int64_t size = png_write(shot->path.c_str(), shot->pixels, shot->width, shot->height, shot->width, shot->scale);
+    if (size >= 0) {
+        std::fprintf(stderr, "vorn4026: saved %s\n", shot->path.c_str());
+    } else {
+        std::fprintf(stderr, "vorn4026: cannot save %s: %s\n", shot->path.c_str(), std::strerror(errno));
+        std::remove(shot->path.c_str());
+    }
+    std::free(shot->pixels);
+    delete shot;
+    return nullptr;
+}
+
+void shot_wait(void)
+{
+    if (!shot_running) return;
+    pthread_join(shot_thread, nullptr);
+    shot_running = false;
+}
+
+void shot_take(void)
+{
+    if (!shown_frame || !shown_frame->pixels) {
+        std::fputs("vorn4026: no frame has been shown yet to save\n", stderr);
+        return;
+    }
+    const std::string path = claim_file(user_folder("XDG_PICTURES_DIR"), ".png");
+    if (path.empty()) return;
+    shot_wait();
+    Shot* shot = new Shot;
+    shot->path = path;
+    shot->width = shown_frame->width;
+    shot->height = shown_frame->height;
+    shot->scale = shown_scale;
+    const size_t bytes = size_t(shot->width) * shot->height * sizeof(uint32_t);
+    shot->pixels = static_cast<uint32_t*>(std::malloc(bytes));
+    if (shot->pixels) std::memcpy(shot->pixels, shown_frame->pixels, bytes);
+    if (!shot->pixels || !start_thread(&shot_thread, shot_run, shot)) {
+        std::fprintf(stderr, "vorn4026: cannot save %s: out of memory\n", path.c_str());
+        std::remove(path.c_str());
+        std::free(shot->pixels);
+        delete shot;
+        return;
+    }
+    shot_running = true;
+}
+
+// ---------------------------------------------------------------------------
+// The recording's worker.
+
+void* worker_run(void* argument)
+{
+    Recording* r = static_cast<Recording*>(argument);
+    const size_t pixels = size_t(r->width) * r->height;
+    std::string problem;
+    encode_job* job = encode_start(r->path, encode_kind::mp4, r->width, r->height, r->scale, true, true, nullptr, &problem);
+    uint32_t* previous = static_cast<uint32_t*>(std::calloc(pixels, sizeof(uint32_t)));
+    int16_t* batch = static_cast<int16_t*>(std::malloc(sound_batch * sizeof(int16_t)));
+    bool ok = job && previous && batch;
+    if (job && !ok) problem = "out of memory";
+    int64_t frames = 0, sent = 0;  // frames and sound values handed to ffmpeg
+    pthread_mutex_lock(&r->lock);
+    while (ok) {
+        // Sound goes first, as far as a second past the frames sent: ffmpeg
+        // reads whichever input it needs next, and must never wait for sound
+        // while this thread waits to send a frame, nor the other way round.
+        const int64_t allowed = (frames + frame_rate) * frame_sound_values - sent;
+        const bool tail_due = r->stopping && !r->count && r->tail > 0 && frames > 0;
+        const bool last = r->stopping && !r->count && !tail_due;
+        int32_t taken = r->sound_count < sound_batch ? r->sound_count : sound_batch;
+        if (!last && taken > allowed) taken = allowed > 0 ? int32_t(allowed) : 0;
+        if (!taken && !r->count && !tail_due) {
+            if (last) break;
+            pthread_cond_wait(&r->changed, &r->lock);
+            continue;
+        }
+        if (taken) {
+            for (int32_t i = 0; i < taken; i++) batch[i] = r->sound[(r->sound_first + i) % sound_capacity];
+            r->sound_first = (r->sound_first + taken) % sound_capacity;
+            r->sound_count -= taken;
+            pthread_mutex_unlock(&r->lock);
+            ok = encode_sound(job, reinterpret_cast<const uint8_t*>(batch), size_t(taken) * 2, &problem);
+            sent += taken;
+            pthread_mutex_lock(&r->lock);
+            continue;
+        }
+        // One frame at a time, the sound between: first the frame before
+        // again, for each 50th of a second it stayed on, then the new one.
+        // Once the queue is empty, the last frame lasts until F9.
+        const int32_t slot = r->first;
+        int32_t& holds = r->count ? r->holds[slot] : r->tail;
+        const bool repeat = frames > 0 && holds > 0;
+        if (repeat) holds--;
+        pthread_mutex_unlock(&r->lock);
+        const uint32_t* frame = r->frames + size_t(slot) * pixels;
+        ok = encode_frame(job, repeat ? previous : frame, &problem);
+        frames += ok;
+        if (!repeat) std::memcpy(previous, frame, pixels * sizeof(uint32_t));
+        pthread_mutex_lock(&r->lock);
+        if (!repeat) {
+            r->first = (r->first + 1) % frame_slots;
+            r->count--;
+        }
+    }
+    r->closed = true;
+    r->count = r->sound_count = 0;
+    pthread_mutex_unlock(&r->lock);
+    std::free(previous);
+    std::free(batch);
+
+    std::string ended;
+    const bool finished = job && encode_finish(job, &ended);
+    if (!job) {
+        std::fprintf(stderr, "vorn4026: cannot record %s: %s\n", r->path.c_str(), problem.c_str());
+        std::remove(r->path.c_str());
+    } else if (ok && finished) {
+        std::fprintf(stderr, "vorn4026: saved %s (%.1f s)\n", r->path.c_str(), double(frames) / frame_rate);
+    } else {
+        // ffmpeg's own end says most; a full disk is named as such.
+        if (!finished && !ended.empty()) problem = ended;
+        if (disk_full(r->path)) problem = "the disk is full";
+        std::fprintf(stderr, "vorn4026: recording stopped: %s; kept %s\n", problem.c_str(), r->path.c_str());
+    }
+    pthread_mutex_lock(&r->lock);
+    r->finished = true;
+    pthread_cond_broadcast(&r->changed);
+    pthread_mutex_unlock(&r->lock);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The recording, on the frame loop's side.
+
+// Appends sound to the ring (silence when `values` is null); false when it
+// has no room. Called under the lock.
+bool sound_push(Recording* r, const int16_t* values, int64_t count)
+{
+    if (count > sound_capacity - r->sound_count) return false;
+    for (int64_t i = 0; i < count; i++)
+        r->sound[(r->sound_first + r->sound_count + i) % sound_capacity] = values ? values[i] : 0;
+    r->sound_count += int32_t(count);
+    r->sound_values += count;
+    return true;
+}
+
+// Queues no more: the dot goes, and the worker finishes the file.
+void record_stop(Recording* r)
+{
+    if (!r->running) return;
+    r->running = false;
+    pthread_mutex_lock(&r->lock);
+    r->stopping = true;
+    r->tail = r->pending_hold;
+    pthread_cond_broadcast(&r->changed);
+    pthread_mutex_unlock(&r->lock);
+    dot_clear();
+}
+
+// A sound ring that stays full means ffmpeg cannot keep up.
+void record_overflow(Recording* r)
+{
+    std::fputs("vorn4026: recording stopped: ffmpeg fell ten seconds behind\n", stderr);
+    record_stop(r);
+}
+
+// Frees a recording whose worker has finished.
+void record_free(Recording* r)
+{
+    pthread_join(r->thread, nullptr);
+    pthread_cond_destroy(&r->changed);
+    pthread_mutex_destroy(&r->lock);
+    std::free(r->frames);
+    std::free(r->sound);
+    delete r;
+}
+
+bool record_finished(Recording* r)
+{
+    pthread_mutex_lock(&r->lock);
+    const bool finished = r->finished;
+    pthread_mutex_unlock(&r->lock);
+    return finished;
+}
+
+// The program's end: the screenshot is written whole and the recording
+// finished, or left to ffmpeg when it takes too long.
+void at_exit(void)
+{
+    shot_wait();
+    Recording* r = recording;
+    if (!r) return;
+    pthread_mutex_lock(&r->lock);
+    if (r->running) r->tail = r->pending_hold;
+    r->running = false;
+    r->stopping = true;
+    pthread_cond_broadcast(&r->changed);
+    timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += finish_wait_s;
+    while (!r->finished)
+        if (pthread_cond_timedwait(&r->changed, &r->lock, &deadline) == ETIMEDOUT) break;
+    const bool finished = r->finished;
+    pthread_mutex_unlock(&r->lock);
+    if (!finished) {
+        std::fprintf(stderr, "vorn4026: ffmpeg is still finishing %s; it goes on alone\n", r->path.c_str());
+        return;
+    }
+    record_free(r);
+    recording = nullptr;
+}
+
+void hook_exit(void)
+{
+    if (exit_hooked) return;
+    exit_hooked = true;
+    std::atexit(at_exit);
+}
+
+// Allocates a recording of frames the size of the last one shown, at its
+// scale, into `path`, and starts its worker; null after one line.
+Recording* record_new(const std::string& path)
+{
+    Recording* r = new Recording;
+    r->path = path;
+    r->width = shown_frame->width;
+    r->height = shown_frame->height;
+    r->scale = shown_scale;
+    r->frames = static_cast<uint32_t*>(std::malloc(size_t(frame_slots) * r->width * r->height * sizeof(uint32_t)));
+    r->sound = static_cast<int16_t*>(std::malloc(size_t(sound_capacity) * sizeof(int16_t)));
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    pthread_mutex_init(&r->lock, nullptr);
+    pthread_cond_init(&r->changed, &attributes);
+    pthread_condattr_destroy(&attributes);
+    if (r->frames && r->sound && start_thread(&r->thread, worker_run, r)) return r;
+    std::fprintf(stderr, "vorn4026: cannot record %s: out of memory\n", path.c_str());
+    std::remove(path.c_str());
+    pthread_cond_destroy(&r->changed);
+    pthread_mutex_destroy(&r->lock);
+    std::free(r->frames);
+    std::free(r->sound);
+    delete r;
+    return nullptr;
+}
+
+// F9: stops the recording under way, or starts one once the last is saved.
+void record_toggle(void)
+{
+    if (recording && recording->running) {
+        record_stop(recording);
+        return;
+    }
+    if (recording && !record_finished(recording)) {
+        std::fprintf(stderr, "vorn4026: still saving %s; F9 again once it is saved\n", recording->path.c_str());
+        return;
+    }
+    if (recording) {
+        record_free(recording);
+        recording = nullptr;
+    }
+    if (!shown_frame || !shown_frame->pixels) {
+        std::fputs("vorn4026: no frame has been shown yet to record\n", stderr);
+        return;
+    }
+    if (const char* missing = encode_missing()) {
+        std::fprintf(stderr, "vorn4026: recording needs the ffmpeg command, %s\n", missing);
+        return;
+    }
+    const std::string path = claim_file(user_folder("XDG_VIDEOS_DIR"), ".mp4");
+    if (path.empty()) return;
+    recording = record_new(path);
+    if (!recording) return;
+    std::fprintf(stderr, "vorn4026: recording to %s (F9 stops)\n", path.c_str());
+    dot_draw();
+    if (Display* connection = xdpy_connection()) XFlush(connection);
+}
+
+}  // namespace
+
+bool xrec_key(unsigned long symbol)
+{
+    if (symbol != XK_F9 && symbol != XK_F12) return false;
+    hook_exit();
+    if (symbol == XK_F12) shot_take();
+    else record_toggle();
+    return true;
+}
+
+// Queues the frame for the 50ths of a second from its first one not yet
+// covered; the frame before is repeated over those it skipped.
+void xrec_painted(const IMG* frame, int32_t scale, int32_t window_width)
+{
+    shown_frame = frame;
+    shown_scale = scale;
+    shown_window_width = window_width;
+    Recording* r = recording;
+    if (!r || !r->running || !frame || frame->width != r->width || frame->height != r->height) return;
+    const int64_t now = now_us();
+    if (!r->clocked) {
+        r->clocked = true;
+        r->start_us = r->last_us = now;
+    } else if (now - r->last_us > pause_gap_us) {
+        r->start_us += now - r->last_us - frame_period_us;
+    }
+    r->last_us = now;
+    const int64_t due = (now - r->start_us) / frame_period_us + 1;
+    if (due > r->slots) {
+        const int32_t hold = r->pending_hold + int32_t(due - r->slots - 1);
+        pthread_mutex_lock(&r->lock);
+        if (r->closed) {
+            pthread_mutex_unlock(&r->lock);
+            r->running = false;
+            dot_clear();
+            return;
+        }
+        // Sound missing up to this frame's start is silence.
+        const int64_t start = (due - 1) * frame_sound_values;
+        const bool room = r->sound_values >= start - sound_slack || sound_push(r, nullptr, start - r->sound_values);
+        if (r->count == frame_slots) {
+            r->pending_hold = hold + 1;
+        } else {
+            const int32_t slot = (r->first + r->count) % frame_slots;
+            std::memcpy(r->frames + size_t(slot) * r->width * r->height, frame->pixels,
+                        size_t(r->width) * r->height * sizeof(uint32_t));
+            r->holds[slot] = hold;
+            r->count++;
+            r->pending_hold = 0;
+        }
+        pthread_cond_broadcast(&r->changed);
+        pthread_mutex_unlock(&r->lock);
+        r->slots = due;
+        if (!room) {
+            record_overflow(r);
+            return;
+        }
+    }
+    dot_draw();
+}
+
+void xrec_sound(const int16_t* values, int32_t count)
+{
+    Recording* r = recording;
+    if (!r || !r->running || !r->clocked || !values || count <= 0) return;
+    pthread_mutex_lock(&r->lock);
+    const bool room = r->closed || sound_push(r, values, count);
+    pthread_cond_broadcast(&r->changed);
+    pthread_mutex_unlock(&r->lock);
+    if (!room) record_overflow(r);
+}
+
+bool xrec_user_dir(const char* text, const char* name, const char* home, char* out, size_t size)
+{
+    if (!text || !name || !home || !out || size == 0) return false;
+    const size_t name_length = std::strlen(name);
+    bool found = false;
+    const char* line = text;
+    while (*line) {
+        const char* end = std::strchr(line, '\n');
+        if (!end) end = line + std::strlen(line);
+        const char* p = line;
+        while (p < end && (*p == ' ' || *p == '\t')) p++;
+        if (size_t(end - p) > name_length + 1 && !std::strncmp(p, name, name_length) && p[name_length] == '=' &&
+            p[name_length + 1] == '"') {
+            // A quoted value; a backslash takes the next character as it is.
+            std::string value;
+            bool quoted = false;
+            for (p += name_length + 2; p < end; p++) {
+                if (*p == '\\' && p + 1 < end) {
+                    value += *++p;
+                } else if (*p == '"') {
+                    quoted = true;
+                    break;
+                } else {
+                    value += *p;
+                }
+            }
+            // Only $HOME/... and absolute paths are valid.
+            std::string folder;
+            if (quoted && value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
+                folder = home + value.substr(5);
+            else if (quoted && !value.empty() && value[0] == '/')
+                folder = value;
+            if (!folder.empty() && folder.size() < size) {
+                std::memcpy(out, folder.c_str(), folder.size() + 1);
+                found = true;
+            }
+        }
+        line = *end ? end + 1 : end;
+    }
+    return found;
+}
