@@ -273,8 +273,8 @@ async function checkAll() {
   // 50 frames a second over ten seconds (three tries: the machine is shared).
   // Over the same ten seconds the sound queue does not overflow, and runs
   // empty at most twice (where a part without music begins), plus once for
-  // every four frames the loaded machine kept the page from drawing (the
-  // four blocks the worklet waits for before it plays again); a producer
+  // every three frames the loaded machine kept the page from drawing (the
+  // three blocks the worklet waits for before it plays again); a producer
   // that falls short runs it empty every few frames.
   let rate = 0;
   let sound = null;
@@ -288,7 +288,7 @@ async function checkAll() {
               queued: soundAfter.queued, frames: rate };
   }
   check(rate >= 485, '50 frames a second are held', `${rate} frames in 10 s`);
-  check(sound.starved <= 2 + Math.ceil(Math.max(0, 500 - rate) / 4) && sound.dropped === 0 && sound.queued <= 8,
+  check(sound.starved <= 2 + Math.ceil(Math.max(0, 500 - rate) / 3) && sound.dropped === 0 && sound.queued <= 8,
         'at 50 frames a second the sound queue neither starves nor overflows', JSON.stringify(sound));
 
   // The status line states the sound's latency: the worklet's queue ahead

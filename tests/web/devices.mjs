@@ -88,14 +88,18 @@ export async function checkPhones(t) {
   const { page, errors } = await t.openPage(null, { viewport: phoneView(phones[0]) });
   const barShown = () => page.$eval('#keys', (k) => getComputedStyle(k).display !== 'none');
   t.check(!(await barShown()), 'on a phone the key bar waits for the first touch');
-  const middle = await page.$eval('#stage', (s) => { const r = s.getBoundingClientRect(); return [r.width / 2, r.height / 2]; });
-  await page.touchscreen.tap(...middle);
+  // A quick double tap low on the screen: the second lands on a button of the bar the first brought.
+  await page.touchscreen.tap(40, 844 - 120);
+  await sleep(200);
+  const under = await page.evaluate(() => (document.elementFromPoint(40, 844 - 120) || {}).textContent);
+  await page.touchscreen.tap(40, 844 - 120);
   await sleep(1500);
   const buttons = await page.$$eval('#keys button', (bs) => bs.map((b) => ({ label: b.textContent, height: b.getBoundingClientRect().height })));
   t.check(await barShown() && buttons.length >= 14 && buttons.every((b) => b.height >= 44),
           'the first touch brings the key bar, every button at least 44 pixels high', JSON.stringify(buttons));
   const started = await page.evaluate(() => ({ frames: window.vorn.frames, keys: window.vorn.keyLog.length }));
-  t.check(started.frames > 0 && started.keys === 0, 'the first tap starts the demo and does nothing more', JSON.stringify(started));
+  t.check(started.frames > 0 && started.keys === 0, 'a tap during the start-up second is the start gesture and nothing more',
+          `${JSON.stringify(started)}, the second tap on ${under}`);
   await t.await_(page, 'the letter rows on a phone', 20, t.isRows);
 
   // Every size, turned and changed in quick succession, ends sharp and whole.
