@@ -116,13 +116,11 @@ export async function checkPhones(t) {
   await page.setViewport(phoneView(phones[0]));
   await sleep(300);
 
-  // A button and a swipe move on: from the letter rows to a transition, from the wave mesh to another.
-  await tapButton(page, 'Next');
-  await t.await_(page, 'the Next button moves on to a transition', 5, t.isTransition);
-  if (!t.isMesh(await t.stats(page))) await tapButton(page, 'Next');
-  await t.await_(page, 'then the wave mesh', 8, t.isMesh);
+  // A swipe and a button move on: from the letter rows to a transition, and on to the wave mesh.
   await swipeLeft(page);
   await t.await_(page, 'a swipe to the left moves on to a transition', 5, t.isTransition);
+  if (!t.isMesh(await t.stats(page))) await tapButton(page, 'Next');
+  await t.await_(page, 'the Next button brings the wave mesh', 8, t.isMesh);
 
   // Each button gives what the keyboard gives for its key (Quit last: it ends the demo).
   const same = [];
@@ -192,16 +190,16 @@ export async function checkOffline(t) {
   const installable = await session.send('Page.getInstallabilityErrors');
   t.check(installable.installabilityErrors.length === 0, 'the page can be installed as an app',
           JSON.stringify(installable.installabilityErrors));
-  const cached = await page.evaluate(async () => {
+  const [cached, firstBuild] = await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     const keys = await caches.keys();
-    return keys.length === 1 ? (await (await caches.open(keys[0])).keys()).length : -keys.length;
+    return [keys.length === 1 ? (await (await caches.open(keys[0])).keys()).length : -keys.length, keys[0]];
   });
   t.check(cached === 6, 'after one visit the service worker holds the whole build', `${cached} files cached`);
 
   await served.stop();
-  await page.reload({ waitUntil: 'load' });
-  await page.click('#message');
+  await page.reload({ waitUntil: 'load' }).catch(() => {});
+  await page.click('#message').catch(() => {});
   await page.waitForFunction(() => window.vorn.frames > 20, { timeout: 10000 }).catch(() => {});
   const offline = await page.evaluate(() => ({ frames: window.vorn.frames, first: window.vorn.firstFrameMs }));
   t.check(offline.frames > 20, 'without the network the page loads again and runs', JSON.stringify(offline));
@@ -225,8 +223,9 @@ export async function checkOffline(t) {
     fs.writeFileSync(path.join(copy, 'vorn4026.html'), page_);
     served = await t.serve(copy, port);
     const isNew = await visit();
-    const files = await page.evaluate(async () => (await caches.keys()).length);
-    t.check(isNew === expected && files === 1, what, `the page is the ${isNew ? 'new' : 'old'} one, ${files} builds cached`);
+    const builds = await page.evaluate(async () => caches.keys());
+    t.check(isNew === expected && builds.length === 1 && (builds[0] !== firstBuild) === expected, what,
+            `the page is the ${isNew ? 'new' : 'old'} one; cached: ${builds.join(' ')}, first ${firstBuild}`);
     await served.stop();
   }
   await page.close();
