@@ -14,12 +14,13 @@ import { execFileSync, spawnSync } from 'node:child_process';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The iframe's host: a long page that would scroll with the arrows or SPACE.
+// The iframe's host: a long page that would scroll with the arrows or SPACE;
+// its frame may not use the Fullscreen API.
 export const hostPage = `<!doctype html>
 <html><head><meta charset="utf-8"><title>host</title><link rel="icon" href="data:,"></head>
 <body style="margin:0;height:4000px;background:#333">
 <p style="margin:0;height:40px">A page with the demo in it</p>
-<iframe id="demo" src="/vorn4026.html" width="640" height="420" style="border:0;display:block" allow="fullscreen"></iframe>
+<iframe id="demo" src="/vorn4026.html" width="640" height="420" style="border:0;display:block" allow="fullscreen 'none'"></iframe>
 </body></html>`;
 
 // The canvas as the browser lays it out, in device pixels: its corner and
@@ -172,6 +173,25 @@ export async function checkIframe(t) {
   const fits = await frame.evaluate(() => document.documentElement.scrollHeight <= window.innerHeight &&
                                           document.getElementById('app').getBoundingClientRect().bottom <= window.innerHeight);
   t.check(sharp(m, 1) && fits, 'the page fits the iframe\'s box, its picture sharp', JSON.stringify(m));
+  // Without the Fullscreen API the Fullscreen button covers the frame, with a way back.
+  const look = () => frame.evaluate(() => {
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    return { covers: stage.width === window.innerWidth && stage.height === window.innerHeight,
+             back: !document.getElementById('back').hidden, scale: window.vorn.view.scale };
+  });
+  // Clicked where the host shows them, as a user would.
+  const click = async (selector) => {
+    const r = await frame.$eval(selector, (e) => { const b = e.getBoundingClientRect(); return [b.left + b.width / 2, b.top + b.height / 2]; });
+    await page.mouse.click(box.x + r[0], box.y + r[1]);
+  };
+  await click('#fullscreen');
+  await sleep(300);
+  const covered = await look();
+  await click('#back');
+  await sleep(300);
+  const restored = await look();
+  t.check(covered.covers && covered.back && !restored.covers && !restored.back,
+          'where the frame may not go fullscreen, the page covers it and goes back', JSON.stringify({ covered, restored }));
   t.check(errors.length === 0, 'in an iframe no console errors', errors.join(' | '));
   await page.close();
 }
