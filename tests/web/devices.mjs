@@ -142,7 +142,6 @@ export async function checkPhones(t) {
   t.check(same.length === 0, 'each button gives exactly the key text the keyboard gives', same.join(', '));
   await page.waitForFunction(() => window.vorn.ended, { timeout: 5000 }).catch(() => {});
   t.check(await page.evaluate(() => window.vorn.ended), 'the Quit button ends the demo');
-  await page.screenshot({ path: path.join(t.outDir, 'phone.png') });
 
   // No touch zooms or scrolls the page, and nothing is selected.
   const still = await page.evaluate(() => ({ zoom: window.visualViewport.scale, x: window.scrollX, y: window.scrollY,
