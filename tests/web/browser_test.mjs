@@ -3,8 +3,10 @@
 // start-up picture (exactly the native build's first frame) and then the
 // letter rows, the sound worklet plays what is not silence, 50 frames a
 // second hold for ten seconds, SPACE moves on, keys the demo does not use
-// do nothing, a hidden tab resumes calmly, and ESC ends the demo with a way
-// to start again.
+// do nothing, a hidden tab resumes calmly, the status line states the
+// sound's latency, and ESC ends the demo with a way to start again; then
+// devices.mjs checks the page on emulated phones, in another page's iframe,
+// recording, and offline.
 //
 //   node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed | --speed-only]
 //
