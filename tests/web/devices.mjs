@@ -47,6 +47,31 @@ function sharp(m, scale) {
     size(m.top, m.bottom) === 256 * scale && scale === fits && m.scale === scale && m.inside;
 }
 
+// The share of the frame's pixels that the screen shows as one colour over
+// their whole square of device pixels: 1 where the picture is sharp.
+async function squares(page, m, scale, outDir) {
+  const file = path.join(outDir, 'squares.png');
+  await page.screenshot({ path: file });
+  const width = Number(execFileSync('identify', ['-format', '%w', file]).toString());
+  const rgb = execFileSync('convert', [file, '-depth', '8', 'rgb:-'], { maxBuffer: 64 << 20 });
+  const origin = Math.round(m.top) * width + Math.round(m.left);
+  let even = 0;
+  for (let by = 0; by < 256; by++) {
+    for (let bx = 0; bx < 256; bx++) {
+      const first = (origin + by * scale * width + bx * scale) * 3;
+      let same = true;
+      for (let y = 0; y < scale && same; y++) {
+        for (let x = 0; x < scale && same; x++) {
+          const at = (origin + (by * scale + y) * width + bx * scale + x) * 3;
+          same = rgb[at] === rgb[first] && rgb[at + 1] === rgb[first + 1] && rgb[at + 2] === rgb[first + 2];
+        }
+      }
+      if (same) even++;
+    }
+  }
+  return even / 65536;
+}
+
 const keyLog = (frame) => frame.evaluate(() => window.vorn.keyLog.slice());
 async function lastKey(frame, before) {
   const log = await keyLog(frame);
@@ -110,8 +135,10 @@ export async function checkPhones(t) {
     await page.setViewport(phoneView(phone));
     await sleep(300);
     const m = await measure(page);
-    t.check(sharp(m, phone[4]), `${phone[0]}: each frame pixel is ${phone[4]} x ${phone[4]} whole device pixels, the most that fit`,
-            JSON.stringify(m));
+    const even = await squares(page, m, phone[4], t.outDir);
+    t.check(sharp(m, phone[4]) && even === 1,
+            `${phone[0]}: each frame pixel is a sharp square of ${phone[4]} x ${phone[4]} device pixels, the most that fit`,
+            `${JSON.stringify(m)}, ${even} of the squares even`);
     if (phone === phones[0] || phone === phones[1]) await page.screenshot({ path: path.join(t.outDir, `phone-${phone[0].split(',')[0]}.png`) });
   }
   await page.setViewport(phoneView(phones[0]));
