@@ -276,7 +276,7 @@ async function checkAll() {
   // Over the same ten seconds the sound queue does not overflow, and runs
   // empty at most twice (where a part without music begins), plus once for
   // every three frames the loaded machine kept the page from drawing (the
-  // three blocks the worklet waits for before it plays again); a producer
+  // three or four blocks the worklet waits for before it plays again); a producer
   // that falls short runs it empty every few frames.
   let rate = 0;
   let sound = null;
