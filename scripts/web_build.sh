@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web version with Debian's emscripten: build/web/vorn4026.html,
-# .js and .wasm (and, given as arguments, further targets such as
-# vorn4026-capture, into build/web-cmake).
+# .js and .wasm, with the service worker, the manifest and the app icons
+# (and, given as arguments, further targets such as vorn4026-capture, into
+# build/web-cmake).
 #   scripts/web_build.sh [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,5 +14,5 @@ targets=("${@:-vorn4026}")
 for target in "${targets[@]}"; do
   cmake --build build/web-cmake -j"$(nproc)" --target "$target" >/dev/null
 done
-size=$(cat build/web/vorn4026.html build/web/vorn4026.js build/web/vorn4026.wasm 2>/dev/null | wc -c)
-echo "web build: build/web (html + js + wasm: $((size / 1024)) KB)"
+size=$(cat build/web/vorn4026* 2>/dev/null | wc -c)
+echo "web build: build/web (the whole page, service worker, manifest and icons included: $((size / 1024)) KB)"

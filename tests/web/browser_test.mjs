@@ -3,8 +3,10 @@
 // start-up picture (exactly the native build's first frame) and then the
 // letter rows, the sound worklet plays what is not silence, 50 frames a
 // second hold for ten seconds, SPACE moves on, keys the demo does not use
-// do nothing, a hidden tab resumes calmly, and ESC ends the demo with a way
-// to start again.
+// do nothing, a hidden tab resumes calmly, the status line states the
+// sound's latency, and ESC ends the demo with a way to start again; then
+// devices.mjs checks the page on emulated phones, in another page's iframe,
+// recording, and offline.
 //
 //   node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed | --speed-only]
 //
@@ -21,6 +23,7 @@ import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { measureEntries, printSpeed } from './speed.mjs';
+import { hostPage, checkPhones, checkIframe, checkOffline, checkRecording } from './devices.mjs';
 
 const [webDir, shotTool, outDir] = process.argv.slice(2);
 const speedOnly = process.argv.includes('--speed-only');
@@ -29,7 +32,8 @@ if (!webDir || !shotTool || !outDir) {
   console.error('usage: node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed | --speed-only]');
   process.exit(2);
 }
-const goldenDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'golden');
+const sourceDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const goldenDir = path.join(sourceDir, 'tests', 'golden');
 fs.mkdirSync(outDir, { recursive: true });
 
 let failures = 0;
@@ -38,24 +42,36 @@ function fail(what) { console.log(`FAIL: ${what}`); failures++; }
 function check(ok, what, detail = '') { ok ? pass(what) : fail(detail ? `${what}: ${detail}` : what); return ok; }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// A static server for the page and the golden pictures.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
-const server = http.createServer((request, response) => {
-  const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-  const file = url.startsWith('/golden/') ? path.join(goldenDir, path.basename(url)) : path.join(webDir, path.basename(url));
-  fs.readFile(file, (error, data) => {
-    if (error) { response.writeHead(404); response.end(); return; }
-    // Cross-origin isolation gives the page's clock its fine resolution.
-    response.writeHead(200, {
-      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Cross-Origin-Opener-Policy': 'same-origin',
-      'Cross-Origin-Embedder-Policy': 'require-corp',
+// A static server for a build of the page, the golden pictures and the
+// host page of the iframe checks, on the given port (0: any free one).
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
+async function serve(dir, port = 0) {
+  const server = http.createServer((request, response) => {
+    const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (url === '/host.html') {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.end(hostPage);
+      return;
+    }
+    const file = url.startsWith('/golden/') ? path.join(goldenDir, path.basename(url)) : path.join(dir, path.basename(url));
+    fs.readFile(file, (error, data) => {
+      if (error) { response.writeHead(404); response.end(); return; }
+      // Cross-origin isolation gives the page's clock its fine resolution.
+      response.writeHead(200, {
+        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+        'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp',
+      });
+      response.end(data);
     });
-    response.end(data);
   });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}`;
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  return { server, base: `http://127.0.0.1:${server.address().port}`,
+           stop: () => new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); }) };
+}
+const served = await serve(webDir);
+const base = served.base;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-chromium-'));
 const browser = await puppeteer.launch({
@@ -115,7 +131,9 @@ const isRows = (s) => (((s.light >= 0.6 || s.dark >= 0.6) && s.heq >= 0.8) || (s
 const isTransition = (s) => s.solid >= 0.02 && s.rough < 25 && s.heq >= 0.7 && s.veq >= 0.75;
 const isMesh = (s) => s.dark >= 0.5 && s.rough >= 40 && s.hues >= 4 && s.solid < 0.01;
 
-async function openPage(prepare = null) {
+// Opens the page (or another, such as the iframe's host) in a fresh tab of
+// the given viewport; touch and the device pixel ratio are set before it loads.
+async function openPage(prepare = null, { url = `${base}/vorn4026.html`, viewport = { width: 800, height: 640 } } = {}) {
   const page = await browser.newPage();
   if (prepare) await page.evaluateOnNewDocument(prepare);
   const errors = [];
@@ -130,8 +148,8 @@ async function openPage(prepare = null) {
       return put.call(this, data, ...rest);
     };
   });
-  await page.setViewport({ width: 800, height: 640 });
-  await page.goto(`${base}/vorn4026.html`, { waitUntil: 'load' });
+  await page.setViewport(viewport);
+  await page.goto(url, { waitUntil: 'load' });
   return { page, errors };
 }
 
@@ -257,8 +275,8 @@ async function checkAll() {
   // 50 frames a second over ten seconds (three tries: the machine is shared).
   // Over the same ten seconds the sound queue does not overflow, and runs
   // empty at most twice (where a part without music begins), plus once for
-  // every four frames the loaded machine kept the page from drawing (the
-  // four blocks the worklet waits for before it plays again); a producer
+  // every three frames the loaded machine kept the page from drawing (the
+  // three or four blocks the worklet waits for before it plays again); a producer
   // that falls short runs it empty every few frames.
   let rate = 0;
   let sound = null;
@@ -272,8 +290,16 @@ async function checkAll() {
               queued: soundAfter.queued, frames: rate };
   }
   check(rate >= 485, '50 frames a second are held', `${rate} frames in 10 s`);
-  check(sound.starved <= 2 + Math.ceil(Math.max(0, 500 - rate) / 4) && sound.dropped === 0 && sound.queued <= 8,
+  check(sound.starved <= 2 + Math.ceil(Math.max(0, 500 - rate) / 3) && sound.dropped === 0 && sound.queued <= 8,
         'at 50 frames a second the sound queue neither starves nor overflows', JSON.stringify(sound));
+
+  // The status line states the sound's latency: the worklet's queue ahead
+  // of each block, and the context's own latencies.
+  const latency = await page.evaluate(() => ({ ms: window.vorn.audio.latency, text: document.getElementById('latency').textContent }));
+  const stated = Number((/^sound latency (\d+) ms$/.exec(latency.text) || [])[1]);
+  check(stated > 0 && stated <= 100 && latency.ms <= 100, 'the status line states a sound latency of at most 100 ms at 50 frames a second',
+        JSON.stringify(latency));
+  console.log(`The page states: ${latency.text}.`);
 
   // A frozen tab, active again, resumes without a burst of frames.
   const session = await page.createCDPSession();
@@ -325,6 +351,16 @@ async function checkAll() {
     await mute.page.close();
   }
 
+  // Phones, an iframe, offline, and recording.
+  const t = { browser, base, serve, webDir, outDir, sourceDir, openPage, stats, await_, check, isRows, isTransition, isMesh };
+  for (const part of [checkPhones, checkIframe, checkRecording, checkOffline]) {
+    try {
+      await part(t);
+    } catch (error) {
+      fail(`${part.name} stopped: ${error.stack || error}`);
+    }
+  }
+
   if (speed) {
     await await_(page, 'the letter rows again, for the timing', 20, isRows);
     printSpeed(await measureEntries(pageBuild(page)));
@@ -337,7 +373,7 @@ try {
   fail(`the browser test stopped: ${error.stack || error}`);
 } finally {
   await browser.close();
-  server.close();
+  await served.stop();
   fs.rmSync(profile, { recursive: true, force: true });
 }
 console.log(failures ? `${failures} check(s) failed` : 'All browser checks passed.');

@@ -8,17 +8,22 @@
 # not: were calls through pointers counted, every drawing operation would
 # be, since the failure reporter's printing writes through one, and the
 # drawing would run at half speed. The page (shell.html) starts the module
-# on the first click or key press, which browsers need before sound.
+# on the first click, touch or key press, which browsers need before sound.
+# After the link, offline.py adds the app icons (from the built-in logo), the
+# manifest and the service worker that keeps the build for offline use.
 set(VORN_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(VORN_WEB_OUTPUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the web page is written")
 target_link_libraries(vorn4026 PRIVATE vorn_demo vorn_web)
 set_target_properties(vorn4026 PROPERTIES
   SUFFIX ".html"
   RUNTIME_OUTPUT_DIRECTORY ${VORN_WEB_OUTPUT}
-  LINK_DEPENDS "${VORN_WEB_DIR}/shell.html;${VORN_WEB_DIR}/library.js")
+  LINK_DEPENDS "${VORN_WEB_DIR}/shell.html;${VORN_WEB_DIR}/library.js;${VORN_WEB_DIR}/offline.py;${VORN_WEB_DIR}/sw.js;${VORN_WEB_DIR}/vorn4026.webmanifest;${CMAKE_SOURCE_DIR}/assets/logo.pbm")
 target_link_options(vorn4026 PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=['main']"
   -sMODULARIZE=1 -sEXPORT_NAME=VornModule -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMINIFY_HTML=0
   --shell-file ${VORN_WEB_DIR}/shell.html
   --js-library ${VORN_WEB_DIR}/library.js)
+add_custom_command(TARGET vorn4026 POST_BUILD
+  COMMAND python3 ${VORN_WEB_DIR}/offline.py ${VORN_WEB_OUTPUT} ${CMAKE_SOURCE_DIR}/assets/logo.pbm
+  VERBATIM)
