@@ -5,8 +5,8 @@ source "$(dirname "$0")/xvfb.sh"
 helpers="$(dirname "$0")/xvfb.sh"
 
 # wait_exit: each case a command and the `status` it must leave.
-for c in "exit 0|0" "exit 3|3" "sleep 5|timeout"; do
-  got=$(bash -e -c 'source "$1"; sh -c "$2" & wait_exit $! 1; echo "$status"' _ "$helpers" "${c%%|*}")
+for c in "exit 0|0" "exit 3|3" "exec sleep 5|timeout"; do
+  got=$(bash -e -c 'source "$1"; sh -c "$2" >/dev/null & wait_exit $! 1; echo "$status"' _ "$helpers" "${c%%|*}")
   [ "$got" = "${c#*|}" ] || fail "under set -e, '${c%%|*}' left status '$got', not ${c#*|}"
 done
 pass "wait_exit under set -e: status 0, 3 and timeout"
