@@ -1,6 +1,7 @@
-# The shared test helpers (xvfb.sh) hold under set -e, as the package stage
-# runs them: a process's failing status reaches `status`, and the clean-up
-# on exit goes past processes that have already ended.
+# The shared test helpers (xvfb.sh) hold under set -e and pipefail, as the
+# package stage runs them: a process's failing status reaches `status`, the
+# clean-up on exit goes past processes that have already ended, and a
+# window that comes late is waited for.
 source "$(dirname "$0")/xvfb.sh"
 helpers="$(dirname "$0")/xvfb.sh"
 
@@ -28,3 +29,12 @@ status=0
 bash -e -c 'source "$1"; sh -c "exit 0" & xvfb_pids+=("$!"); sleep 0.3' _ "$helpers" || status=$?
 [ "$status" = 0 ] || fail "under set -e, the clean-up made a passing script end with status $status"
 pass "cleanup under set -e: past an ended process, the folder removed, status 0"
+
+# demo_await_window under set -e and pipefail: a window (a stand-in named as
+# the demo's) that appears a second after the start is found.
+xvfb_start 24
+got=$(bash -e -o pipefail -c 'source "$1"; export DISPLAY
+  demo_spawn /dev/null sh -c "sleep 1; exec xlogo -title VORN4026"
+  demo_await_window; echo "$demo_window"' _ "$helpers")
+[ -n "$got" ] || fail "under set -e and pipefail, a window that came late was not waited for"
+pass "demo_await_window under set -e and pipefail: a late window is found"

@@ -136,7 +136,8 @@ demo_await_window() {
   demo_window=""
   local seen="" times=0
   for _ in $(seq 1 100); do
-    demo_window=$(xdotool search --name '^VORN4026$' 2>/dev/null | tail -1)
+    # (xdotool finding nothing yet is no failure, even under pipefail.)
+    demo_window=$({ xdotool search --name '^VORN4026$' 2>/dev/null || true; } | tail -1)
     if [ -n "$demo_window" ] && [ "$demo_window" = "$seen" ]; then
       times=$((times + 1))
       [ "$times" -ge 2 ] && break
