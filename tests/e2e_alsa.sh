@@ -4,18 +4,11 @@
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/sound.sh"
 
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
+work_make
 sound_home "$work"
 aoss_lib=""
 # ALSA even where the machine has an OSS device.
 export VORN4026_AUDIO=alsa
-key() { xdotool key --window "$demo_window" "$1" 2>/dev/null; }
-# The largest magnitude among the last $1 bytes of the file.
-peak() {
-  tail -c "$1" "$sound_out" | od -An -v -td2 -w2 |
-    awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'
-}
 
 xvfb_start 24
 sound_demo_start "$work/demo.log"
@@ -46,26 +39,20 @@ pass "$grew bytes in 4 s"
 
 sound_check_mute
 
-key q
-wait_exit "$demo_pid" 5
-[ "$status" = 0 ] || fail "q gave $status"
+demo_quit
 pass "q ends the demo"
 
 # Without a device: one line saying why, then the demo runs silently and q
 # ends it with status 0. VORN4026_AUDIO=none is silent without a word, and a
-# value it does not know is one line of its own.
+# value it does not know is one line of its own. Every line is the demo's
+# own message, named as such.
 rm -f "$sound_out"
 printf 'pcm.!default {\n    type hw\n    card 99\n}\n' >"$sound_home/.asoundrc"
 silent() {
-  VORN4026_AUDIO="$1" HOME="$sound_home" "$VORN_BIN/vorn4026" >"$work/out.log" 2>"$work/err.log" &
-  demo_pid=$!
-  xvfb_pids+=("$demo_pid")
-  demo_await_window
+  sound_demo_start "$work/err.log" VORN4026_AUDIO="$1"
   sleep 1
-  key q
-  wait_exit "$demo_pid" 10
-  [ "$status" = 0 ] || fail "VORN4026_AUDIO='$1': q gave $status"
-  [ ! -s "$work/out.log" ] || fail "VORN4026_AUDIO='$1' printed on standard output: $(cat "$work/out.log")"
+  demo_quit q 10 "with VORN4026_AUDIO='$1'"
+  ! grep -qv '^vorn4026: ' "$work/err.log" || fail "VORN4026_AUDIO='$1' printed: $(cat "$work/err.log")"
 }
 while IFS='|' read -r choice pattern; do
   silent "$choice"

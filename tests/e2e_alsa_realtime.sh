@@ -15,8 +15,7 @@
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/sound.sh"
 
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
+work_make
 sound_home "$work" "$work/fifo"
 aoss_lib=""
 export VORN4026_AUDIO=alsa
@@ -48,9 +47,7 @@ measure() {
 
 sound_three_tries measure
 
-xdotool key --window "$demo_window" q 2>/dev/null
-wait_exit "$demo_pid" 5
-[ "$status" = 0 ] || fail "q gave $status"
+demo_quit q 5 "after the measurement"
 kill "$sink_pid"
 wait "$sink_pid" 2>/dev/null
 
@@ -60,9 +57,7 @@ mkfifo "$work/fifo"
 sound_demo_start "$work/demo.log"
 n=$("$VORN_BIN/tests/xt_frames" "$demo_window" 2) || fail "xt_frames could not count"
 [ "$n" -ge 80 ] || fail "device opening on a FIFO without a reader: only $n frames in 2 s"
-xdotool key --window "$demo_window" q 2>/dev/null
-wait_exit "$demo_pid" 5
-[ "$status" = 0 ] || fail "device opening on a FIFO without a reader: q gave $status"
+demo_quit q 5 "on a FIFO without a reader"
 pass "device opening on a FIFO without a reader: $n frames in 2 s, q exits 0"
 
 # A reader comes late: the sound starts then.
@@ -70,15 +65,10 @@ rm -f "$work/fifo"
 mkfifo "$work/fifo"
 sound_demo_start "$work/demo.log"
 sleep 1
-"$VORN_BIN/tests/sink_paced" "$work/fifo" 300 >"$work/sink.log" &
-sink_pid=$!
-xvfb_pids+=("$sink_pid")
-sink_log="$work/sink.log"
+sink_start "$work"
 sleep 3
 [ "$(sink_field 2)" -gt 0 ] || fail "no sound reached a reader that came late"
-xdotool key --window "$demo_window" q 2>/dev/null
-wait_exit "$demo_pid" 5
-[ "$status" = 0 ] || fail "q gave $status"
+demo_quit q 5 "with a reader that came late"
 [ ! -s "$work/demo.log" ] || fail "the demo printed: $(head -3 "$work/demo.log")"
 pass "the sound starts when a reader comes ($(sink_field 2) bytes), q exits 0"
 kill "$sink_pid"
@@ -89,10 +79,8 @@ bursts() {
   [ -z "${sink_pid:-}" ] || kill "$sink_pid" 2>/dev/null
   rm -f "$work/fifo" "$work/times.txt"
   mkfifo "$work/fifo"
-  "$VORN_BIN/tests/sink_paced" "$work/fifo" 300 1000 >"$work/sink.log" &
-  sink_pid=$!
-  xvfb_pids+=("$sink_pid")
-  VORN4026_FRAME_TIMES="$work/times.txt" sound_demo_start "$work/demo.log"
+  sink_start "$work" 1000
+  sound_demo_start "$work/demo.log" VORN4026_FRAME_TIMES="$work/times.txt"
   for _ in $(seq 1 100); do
     [ -s "$sink_log" ] && [ "$(sink_field 2)" -gt 0 ] && break
     sleep 0.2
@@ -117,6 +105,4 @@ bursts() {
   pass "a sink drained in bursts: $why"
 }
 sound_three_tries bursts
-xdotool key --window "$demo_window" q 2>/dev/null
-wait_exit "$demo_pid" 5
-[ "$status" = 0 ] || fail "q gave $status"
+demo_quit q 5 "after the burst reader"

@@ -3,8 +3,7 @@
 # The shared assertions and wait_exit; no X server is started here.
 source "$(dirname "$0")/xvfb.sh"
 capture="$VORN_BIN/tools/capture/vorn4026-capture"
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
+work_make
 cd "$work"
 
 # Bad input: one line naming the problem, status 2, nothing written. An

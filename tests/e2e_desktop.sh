@@ -9,8 +9,7 @@ source "$(dirname "$0")/xvfb.sh"
 export VORN4026_AUDIO=none
 xvfb_start 24 1280x1024
 wm_start
-demo_keys() { xdotool key --window "$demo_window" "$@" 2>/dev/null; }
-dump() { xwd -silent -nobdrs -id "$demo_window" | md5sum; }
+work_make
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # A known frame, shown as the window manager or the options shape the
@@ -43,15 +42,13 @@ got=$("$VORN_BIN/tests/xt_present" --then 'wmctrl -i -r %x -b add,maximized_vert
 demo_start
 sleep 2
 grep -q SYSV "/proc/$demo_pid/maps" || fail "no shared memory with a server that offers MIT-SHM"
-demo_keys q
-wait_exit "$demo_pid" 5
+demo_quit q 5 "with MIT-SHM"
 xvfb_start 24 1280x1024 -extension MIT-SHM
 got=$("$VORN_BIN/tests/xt_present" --scale 2) || fail "without MIT-SHM: $got"
 demo_start
 sleep 2
 ! grep -q SYSV "/proc/$demo_pid/maps" || fail "shared memory with a server without MIT-SHM"
-demo_keys q
-wait_exit "$demo_pid" 5
+demo_quit q 5 "without MIT-SHM"
 pass "MIT-SHM used where offered; without it the plain upload shows the same pixels"
 xvfb_start 24 1280x1024
 wm_start
@@ -67,16 +64,12 @@ while read -r range _ _ _ _ path; do
 done <"/proc/$demo_pid/maps"
 [ "$shared_kb" -le $((1280 * 1024 * 4 / 1024 + 4)) ] || fail "an 8000x8000 window took $shared_kb kB of shared memory"
 start=$(date +%s%N)
-demo_keys q
-wait_exit "$demo_pid" 2
-[ "$status" = 0 ] || fail "q in an 8000x8000 window gave $status"
+demo_quit q 2 "in an 8000x8000 window"
 pass "an 8000x8000 window: $shared_kb kB shared, q exits 0 in $((($(date +%s%N) - start) / 1000000)) ms"
 
 # Name and class are there when the window first appears, even without the
 # xprop program, and the title command's "not found" stays off the terminal.
-PATH=/nonexistent "$VORN_BIN/vorn4026" >demo.out 2>demo.err &
-demo_pid=$!
-xvfb_pids+=("$demo_pid")
+demo_spawn "$work/demo.err" env PATH=/nonexistent "$VORN_BIN/vorn4026"
 for _ in $(seq 1 200); do
   tree=$(xwininfo -root -tree)
   grep -q ' 256x256+' <<<"$tree" && break
@@ -91,7 +84,7 @@ done
 demo_await_window
 xprop -id "$demo_window" _NET_WM_NAME | grep -q '"VORN4026"' || fail "no _NET_WM_NAME"
 sleep 2.5
-[ ! -s demo.err ] && [ ! -s demo.out ] || fail "without xprop the demo printed: $(cat demo.out demo.err)"
+[ ! -s "$work/demo.err" ] || fail "without xprop the demo printed: $(cat "$work/demo.err")"
 pass "name and class from the first moment, without xprop, silently"
 
 # A close through the window manager ends the demo as q does: status 0
@@ -114,7 +107,7 @@ demo_start
 sleep 2.5
 demo_keys p
 sleep 0.5
-before=$(dump)
+before=$(demo_dump)
 ticks=$(cpu_ticks "$demo_pid")
 sleep 2
 ticks=$(($(cpu_ticks "$demo_pid") - ticks))
@@ -125,18 +118,18 @@ cover=$!
 sleep 0.5
 xdotool search --class xlogo windowraise 2>/dev/null
 sleep 0.3
-[ "$(dump)" != "$before" ] || fail "the window was not covered"
+[ "$(demo_dump)" != "$before" ] || fail "the window was not covered"
 kill "$cover"
 sleep 0.5
-[ "$(dump)" = "$before" ] || fail "paused, an uncovered window was not repainted"
+[ "$(demo_dump)" = "$before" ] || fail "paused, an uncovered window was not repainted"
 xdotool windowminimize "$demo_window"
 sleep 0.3
 wmctrl -i -a "$demo_window"
 sleep 0.5
-[ "$(dump)" = "$before" ] || fail "paused, a re-mapped window was not repainted"
+[ "$(demo_dump)" = "$before" ] || fail "paused, a re-mapped window was not repainted"
 demo_keys p
 sleep 0.5
-[ "$(dump)" != "$before" ] || fail "p did not resume"
+[ "$(demo_dump)" != "$before" ] || fail "p did not resume"
 pass "paused: uncovered and re-mapped windows repainted"
 
 # Caps Lock leaves the letters as they are; Shift still makes them other
@@ -144,14 +137,14 @@ pass "paused: uncovered and re-mapped windows repainted"
 xdotool windowactivate --sync "$demo_window" 2>/dev/null
 xdotool key Caps_Lock p
 sleep 0.5
-a=$(dump); sleep 0.5
-[ "$(dump)" = "$a" ] || fail "with Caps Lock, p did not pause"
+a=$(demo_dump); sleep 0.5
+[ "$(demo_dump)" = "$a" ] || fail "with Caps Lock, p did not pause"
 xdotool key shift+p
 sleep 0.5
-[ "$(dump)" = "$a" ] || fail "with Caps Lock, Shift-p resumed"
+[ "$(demo_dump)" = "$a" ] || fail "with Caps Lock, Shift-p resumed"
 xdotool key p
 sleep 0.5
-[ "$(dump)" != "$a" ] || fail "with Caps Lock, p did not resume"
+[ "$(demo_dump)" != "$a" ] || fail "with Caps Lock, p did not resume"
 xdotool key Caps_Lock q
 wait_exit "$demo_pid" 5
 [ "$status" = 0 ] || fail "q after Caps Lock gave $status"
@@ -172,35 +165,30 @@ done
 grown=$(($(awk '/VmRSS/{print $2}' "/proc/$demo_pid/status") - start))
 flood_kb=$((100000 * 2 * 216 / 1024))
 [ "$grown" -lt $((flood_kb * 3 / 2)) ] || fail "three floods of $flood_kb kB of events grew the demo by $grown kB"
-demo_keys q
-wait_exit "$demo_pid" 2
-[ "$status" = 0 ] || fail "q after the floods gave $status"
+demo_quit q 2 "after the floods"
 pass "three floods drained: the demo grew by $grown kB; q exits 0"
 
 # A window destroyed by another program ends the demo: one line, status 1.
-demo_start demo.err
+demo_start "$work/demo.err"
 sleep 2
-kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended before its window was destroyed: $(cat demo.err)"
+kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended before its window was destroyed: $(cat "$work/demo.err")"
 xdotool windowclose "$demo_window" 2>/dev/null || fail "xdotool could not destroy window $demo_window"
 wait_exit "$demo_pid" 2
-[ "$status" = 1 ] || fail "a destroyed window gave status $status; the demo printed: $(cat demo.err)"
-[ "$(wc -l <demo.err)" = 1 ] || fail "a destroyed window printed: $(cat demo.err)"
-pass "destroyed window: $(cat demo.err)"
+[ "$status" = 1 ] || fail "a destroyed window gave status $status; the demo printed: $(cat "$work/demo.err")"
+[ "$(wc -l <"$work/demo.err")" = 1 ] || fail "a destroyed window printed: $(cat "$work/demo.err")"
+pass "destroyed window: $(cat "$work/demo.err")"
 
 # A key pressed during the start-up picture acts once the cycle starts.
 demo_start
-demo_keys q
-wait_exit "$demo_pid" 10
-[ "$status" = 0 ] || fail "q in the first second gave $status"
+demo_quit q 10 "in the first second"
 pass "q pressed in the first second ends the demo"
 
 # A screen smaller than the window: the demo starts, runs and ends on q.
 xvfb_start 24 200x200
-demo_start demo.err
+demo_start "$work/demo.err"
 sleep 3
-kill -0 "$demo_pid" 2>/dev/null || fail "on a 200x200 screen the demo ended: $(cat demo.err)"
+kill -0 "$demo_pid" 2>/dev/null || fail "on a 200x200 screen the demo ended: $(cat "$work/demo.err")"
 demo_keys q
 wait_exit "$demo_pid" 5
-[ "$status" = 0 ] && [ ! -s demo.err ] || fail "on a 200x200 screen: status $status, $(cat demo.err)"
+[ "$status" = 0 ] && [ ! -s "$work/demo.err" ] || fail "on a 200x200 screen: status $status, $(cat "$work/demo.err")"
 pass "200x200 screen: runs, q exits 0"
-rm -f demo.out demo.err

@@ -4,14 +4,10 @@
 # is named in one line and the demo runs on; a FIFO is never waited on.
 source "$(dirname "$0")/xvfb.sh"
 demo="$VORN_BIN/vorn4026"
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
+work_make
 xvfb_start 24
 
-VORN4026_AUDIO=none VORN4026_FRAME_TIMES="$work/times.txt" "$demo" >/dev/null 2>&1 &
-demo_pid=$!
-xvfb_pids+=("$demo_pid")
-demo_await_window
+demo_start VORN4026_AUDIO=none VORN4026_FRAME_TIMES="$work/times.txt"
 sleep 4
 kill "$demo_pid"
 # Whole lines only, each with four whole numbers: the show and the work
@@ -36,10 +32,7 @@ lines=${verdict#ok }
 pass "the frame times: $lines lines, one per frame, $median us apart"
 
 # A file that cannot be written is named, and the demo runs on.
-VORN4026_AUDIO=none VORN4026_FRAME_TIMES="$work/no/such/dir/times.txt" "$demo" >/dev/null 2>"$work/err" &
-demo_pid=$!
-xvfb_pids+=("$demo_pid")
-demo_await_window
+demo_start "$work/err" VORN4026_AUDIO=none VORN4026_FRAME_TIMES="$work/no/such/dir/times.txt"
 sleep 2
 kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended when the frame times could not be written"
 kill "$demo_pid"
@@ -64,14 +57,11 @@ for c in "${readers[@]}"; do
     eval "$reader" '"$work/fifo"' >/dev/null 2>&1 &
     xvfb_pids+=("$!")
   fi
-  VORN4026_AUDIO=none VORN4026_FRAME_TIMES="$work/fifo" "$demo" >/dev/null 2>"$work/err" &
-  demo_pid=$!
-  xvfb_pids+=("$demo_pid")
-  demo_await_window
+  demo_start "$work/err" VORN4026_AUDIO=none VORN4026_FRAME_TIMES="$work/fifo"
   sleep 4
   kill -0 "$demo_pid" 2>/dev/null || { wait "$demo_pid"; fail "with $what, the demo ended with status $?"; }
   start=$(date +%s%N)
-  xdotool key --window "$demo_window" q 2>/dev/null
+  demo_keys q
   wait_exit "$demo_pid" 3
   [ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "with $what, q gave $status: $(cat "$work/err")"
   pass "a FIFO with $what: q exits 0 in $((($(date +%s%N) - start) / 1000000)) ms"

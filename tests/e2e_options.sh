@@ -70,14 +70,9 @@ pass "no display: unset and :$n not answering are named apart"
 xvfb_start 24 2200x2200
 for c in "--scale 2|512x512" "--scale=3 --fullscreen|768x768" "--scale 8|2048x2048"; do
   # shellcheck disable=SC2086
-  "$demo" ${c%%|*} >/dev/null 2>&1 &
-  demo_pid=$!
-  xvfb_pids+=("$demo_pid")
-  demo_await_window
+  demo_start ${c%%|*}
   size=$(xwininfo -id "$demo_window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
   [ "$size" = "${c#*|}" ] || fail "'${c%%|*}' opened a window of $size"
-  xdotool key --window "$demo_window" q 2>/dev/null
-  wait_exit "$demo_pid" 5
-  [ "$status" = 0 ] || fail "'${c%%|*}' then q gave $status"
+  demo_quit q 5 "after '${c%%|*}'"
 done
 pass "--scale 2, 3 and 8 open windows of 512, 768 and 2048 pixels"

@@ -5,9 +5,7 @@
 # build's own.
 # The shared assertions; no X server is started here.
 source "$(dirname "$0")/xvfb.sh"
-work=$(mktemp -d)
-server="" holder=""
-trap 'for p in $server $holder; do kill "$p" 2>/dev/null; done; cleanup; rm -rf "$work"' EXIT
+work_make
 tree=$work/tree
 mkdir -p "$tree/scripts" "$tree/build/release" "$tree/build/web" "$work/bin"
 cp "$VORN_SOURCE_DIR/run.sh" "$tree/"
@@ -44,7 +42,7 @@ free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1
 # --web on a port in use: one line naming it and --port, before any build.
 exec 3< <(python3 -c 'import socket, sys, time
 s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(); print(s.getsockname()[1], flush=True); time.sleep(60)')
-holder=$!
+xvfb_pids+=("$!")
 read -r busy <&3
 : >"$work/asked"
 busy_line=$("$tree/run.sh" --web --port "$busy" 2>&1 >/dev/null); status=$?
@@ -62,11 +60,12 @@ pass "--web: a port in use is one line ($busy_line), bad options are refused"
 port=$(free_port)
 "$tree/run.sh" --web --port "$port" --host 0.0.0.0 >"$work/web.out" 2>"$work/web.err" &
 server=$!
+xvfb_pids+=("$server")
 for _ in $(seq 1 300); do grep -q "Anyone" "$work/web.out" && break; sleep 0.1; done
 grep -q "^Anyone on that network can open it" "$work/web.out" || fail "--host 0.0.0.0 printed: $(cat "$work/web.out" "$work/web.err")"
 address=$(grep -Eo "http://[0-9.]+:$port/vorn4026.html" "$work/web.out" | head -1)
 [ -n "$address" ] || fail "--host 0.0.0.0 names no address: $(cat "$work/web.out")"
 python3 -c 'import sys, urllib.request; sys.exit("VORN4026" not in urllib.request.urlopen(sys.argv[1]).read().decode())' "$address" ||
   fail "the page is not served at $address"
-kill "$server"; wait "$server" 2>/dev/null; server=""
+kill "$server"; wait "$server" 2>/dev/null
 pass "--web --host 0.0.0.0 serves $address and says anyone on that network can open it"

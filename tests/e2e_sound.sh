@@ -3,17 +3,9 @@
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/sound.sh"
 
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
+work_make
 sound_setup "$work"
-out=$sound_out
 block=$sound_block
-# The largest magnitude among the last $1 bytes of the file.
-peak() {
-  tail -c "$1" "$out" | od -An -v -td2 -w2 |
-    awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'
-}
-key() { xdotool key --window "$demo_window" "$1" 2>/dev/null; }
 
 # The demo alone runs with the wrapper and the private HOME.
 xvfb_start 24
@@ -39,23 +31,21 @@ sound_check_mute
 # The cycle from the letter rows: transition, wave mesh, transition, letter
 # pictures, transition, then the ellipse benchmark, which feeds no music.
 for _ in 1 2 3 4 5 6; do
-  key space
+  demo_keys space
   sleep 0.3
 done
 sleep 1
 grew=$(sound_growth 2)
 [ "$grew" -eq 0 ] || fail "during the ellipse benchmark the file grew by $grew bytes"
 # The transition after it feeds the music again.
-key space
+demo_keys space
 sleep 1
 grew=$(sound_growth 1)
 [ "$grew" -gt 0 ] || fail "after the ellipse benchmark the file did not grow"
 pass "silent during the ellipse benchmark, sound again after it"
 
 kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended early"
-key q
-wait_exit "$demo_pid" 5
-[ "$status" = 0 ] || fail "q gave $status"
+demo_quit
 pass "q ends the demo"
 
 # A sound device that cannot be opened leaves the demo running silently.
@@ -65,18 +55,11 @@ pcm.!default {
     card 99
 }
 ASOUNDRC
-rm -f "$out"
-HOME="$sound_home" LD_PRELOAD="$aoss_lib" "$VORN_BIN/vorn4026" >"$work/demo.log" 2>&1 &
-demo_pid=$!
-xvfb_pids+=("$demo_pid")
-sleep 4
+rm -f "$sound_out"
+sound_demo_start "$work/demo.log"
+sleep 2
 kill -0 "$demo_pid" 2>/dev/null || fail "without a sound device the demo ended"
-demo_window=$(xdotool search --name '^VORN4026$' 2>/dev/null | head -1)
-[ -n "$demo_window" ] || fail "without a sound device the window did not appear"
-key o
-key o
+demo_keys o o
 sleep 0.5
-key q
-wait_exit "$demo_pid" 5
-[ "$status" = 0 ] || fail "without a sound device q gave $status"
+demo_quit q 5 "without a sound device"
 pass "without a sound device the demo runs silently"

@@ -6,8 +6,7 @@
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/sound.sh"
 
-work=$(mktemp -d)
-trap 'cleanup; rm -rf "$work"' EXIT
+work_make
 sound_setup "$work"
 wrapper=$aoss_lib
 xvfb_start 24
@@ -23,9 +22,7 @@ drawing() {
 }
 # q ends the demo at once, with status 0, and it printed nothing.
 ends_quietly() {
-  xdotool key --window "$demo_window" q 2>/dev/null
-  wait_exit "$demo_pid" 5
-  [ "$status" = 0 ] || fail "$1: q gave $status"
+  demo_quit q 5 "($1)"
   [ ! -s "$work/demo.log" ] || fail "$1: the demo printed: $(head -3 "$work/demo.log")"
 }
 # Clock ticks used so far by the demo's threads other than the frame loop's.

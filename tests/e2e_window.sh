@@ -1,6 +1,5 @@
 # The demo's window and keys against a real X server and real clients.
 source "$(dirname "$0")/xvfb.sh"
-keys() { xdotool key --window "$demo_window" "$@" 2>/dev/null; }
 xvfb_start 24
 
 # The window: 256 x 256, named VORN4026.
@@ -10,31 +9,21 @@ size=$(xwininfo -id "$demo_window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{pri
 xprop -id "$demo_window" WM_NAME | grep -q '"VORN4026"' || fail "window not named"
 pass "window 256x256 named VORN4026"
 
-# Shift alone changes nothing; q then ends the demo with status 0 within 2 s.
-keys shift
-sleep 0.5
-kill -0 "$demo_pid" 2>/dev/null || fail "Shift ended the demo"
-keys q
-wait_exit "$demo_pid" 2
-[ "$status" = 0 ] || fail "q gave $status"
-pass "Shift ignored, q exits 0"
-
-# p pauses; Q while paused ends the demo with status 0.
-demo_start
-keys p
-sleep 0.5
-kill -0 "$demo_pid" 2>/dev/null || fail "p ended the demo"
-keys Q
-wait_exit "$demo_pid" 2
-[ "$status" = 0 ] || fail "Q while paused gave $status"
-pass "p then Q exits 0"
-
-# ESC ends it too.
-demo_start
-keys Escape
-wait_exit "$demo_pid" 2
-[ "$status" = 0 ] || fail "ESC gave $status"
-pass "ESC exits 0"
+# The quit keys end the demo with status 0 within 2 s, each after a key
+# that must not: Shift alone changes nothing, and p pauses, so Q ends it
+# while paused. Each case: the key before (none when empty), the quit key,
+# what is shown. The first case quits the demo started above.
+for c in "shift|q|Shift ignored, q exits 0" "p|Q|p then Q exits 0" "|Escape|ESC exits 0"; do
+  IFS='|' read -r before quit what <<<"$c"
+  kill -0 "$demo_pid" 2>/dev/null || demo_start
+  if [ -n "$before" ]; then
+    demo_keys "$before"
+    sleep 0.5
+    kill -0 "$demo_pid" 2>/dev/null || fail "$before ended the demo"
+  fi
+  demo_quit "$quit" 2 "${before:+after $before}"
+  pass "$what"
+done
 
 # A flood of a thousand keys that do nothing, then a quit key: at most 16
 # keys wait, one taken a frame, and the quit key is never dropped, so the
@@ -43,7 +32,7 @@ flood=$(printf 'x %.0s' $(seq 1 1000))
 for quit in q Escape shift+q; do
   demo_start
   # shellcheck disable=SC2086
-  xdotool key --window "$demo_window" --delay 0 $flood "$quit" 2>/dev/null
+  demo_keys --delay 0 $flood "$quit"
   start=$(date +%s%N)
   wait_exit "$demo_pid" 2
   [ "$status" = 0 ] || fail "a flood of keys then $quit gave $status"

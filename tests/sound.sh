@@ -30,14 +30,14 @@ sound_setup() {
   sound_home "$1"
 }
 
-# Starts the demo with the wrapper and the private home; sets demo_pid and
-# demo_window. With aoss_lib empty the demo runs without the wrapper and
-# finds ALSA itself.
+# sound_demo_start [LOG [NAME=VALUE ...]]: starts the demo (demo_start) with
+# the wrapper, the private home and the further environment given; sets
+# demo_pid and demo_window. With aoss_lib empty the demo runs without the
+# wrapper and finds ALSA itself.
 sound_demo_start() {
-  HOME="$sound_home" LD_PRELOAD="${aoss_lib:-}" "$VORN_BIN/vorn4026" >"${1:-/dev/null}" 2>&1 &
-  demo_pid=$!
-  xvfb_pids+=("$demo_pid")
-  demo_await_window
+  local log=${1:-/dev/null}
+  shift $(($# > 0))
+  demo_start "$log" HOME="$sound_home" LD_PRELOAD="${aoss_lib:-}" "$@"
 }
 
 # The bytes that have reached the sound file.
@@ -55,11 +55,11 @@ sound_growth() {
 # o mutes: the sound file stops growing; o again resumes it.
 sound_check_mute() {
   local grew
-  xdotool key --window "$demo_window" o 2>/dev/null
+  demo_keys o
   sleep 0.5
   grew=$(sound_growth 1.5)
   [ "$grew" -eq 0 ] || fail "muted, the file still grew by $grew bytes"
-  xdotool key --window "$demo_window" o 2>/dev/null
+  demo_keys o
   sleep 0.5
   grew=$(sound_growth 1)
   [ "$grew" -gt 0 ] || fail "unmuted, the file did not grow"
@@ -75,22 +75,31 @@ sound_three_tries() {
     "$1" && return 0
     echo "try $try: $why"
     [ "$try" = 3 ] && fail "$why"
-    xdotool key --window "$demo_window" q 2>/dev/null
+    demo_keys q
     wait_exit "$demo_pid" 5
   done
 }
 
-# The sink that plays in real time (sink_paced), on a fresh FIFO DIR/fifo
-# (the file sound_home DIR DIR/fifo points ALSA at); its lines go to
-# DIR/sink.log. Then the demo, started with sound_demo_start, until the
-# sink plays its sound (at most 20 s). Sets sink_pid, demo_pid, demo_window.
+# sink_start DIR [ARG ...]: the sink that plays in real time (sink_paced,
+# with its further arguments) on the FIFO DIR/fifo, its lines going to
+# DIR/sink.log; stopped on exit. Sets sink_pid and sink_log.
+sink_start() {
+  local dir=$1
+  shift
+  sink_log="$dir/sink.log"
+  "$VORN_BIN/tests/sink_paced" "$dir/fifo" 300 "$@" >"$sink_log" &
+  sink_pid=$!
+  xvfb_pids+=("$sink_pid")
+}
+
+# The sink (sink_start) on a fresh FIFO DIR/fifo (the file sound_home DIR
+# DIR/fifo points ALSA at). Then the demo, started with sound_demo_start,
+# until the sink plays its sound (at most 20 s). Sets sink_pid, sink_log,
+# demo_pid, demo_window.
 sink_demo_start() {
   rm -f "$1/fifo" "$1/sink.log"
   mkfifo "$1/fifo"
-  "$VORN_BIN/tests/sink_paced" "$1/fifo" 300 >"$1/sink.log" &
-  sink_pid=$!
-  xvfb_pids+=("$sink_pid")
-  sink_log="$1/sink.log"
+  sink_start "$1"
   sound_demo_start "$1/demo.log"
   for _ in $(seq 1 100); do
     [ -s "$sink_log" ] && [ "$(sink_field 2)" -gt 0 ] && return 0

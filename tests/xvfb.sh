@@ -9,10 +9,17 @@ pass() { echo "ok: $*"; }
 
 xvfb_pids=()
 work_dirs=()
+# Safe under set -e: a process that has already ended, or an empty list,
+# does not stop the rest of the clean-up.
 cleanup() {
-  for p in "${xvfb_pids[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null; done
+  local p d
+  for p in "${xvfb_pids[@]:-}"; do
+    if [ -n "$p" ]; then kill "$p" 2>/dev/null || true; fi
+  done
   wait 2>/dev/null || true
-  for d in "${work_dirs[@]:-}"; do [ -n "$d" ] && rm -rf "$d"; done
+  for d in "${work_dirs[@]:-}"; do
+    if [ -n "$d" ]; then rm -rf "$d"; fi
+  done
 }
 trap cleanup EXIT
 
@@ -83,16 +90,19 @@ wm_await_managing() {
 }
 
 # Waits up to $2 seconds (default 5) for process $1 to end; sets `status`
-# to its exit status, or to "timeout" (and kills it).
+# to its exit status, or to "timeout" (and kills it). Returns 0 either way,
+# so that under set -e the caller gets to judge `status`.
 wait_exit() {
   local pid=$1 limit=${2:-5} i
   for i in $(seq 1 $((limit * 20))); do
     if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"; status=$?; return 0
+      status=0
+      wait "$pid" || status=$?
+      return 0
     fi
     sleep 0.05
   done
-  kill "$pid" 2>/dev/null
+  kill "$pid" 2>/dev/null || true
   status=timeout
 }
 
@@ -126,7 +136,8 @@ demo_await_window() {
   demo_window=""
   local seen="" times=0
   for _ in $(seq 1 100); do
-    demo_window=$(xdotool search --name '^VORN4026$' 2>/dev/null | tail -1)
+    # (xdotool finding nothing yet is no failure, even under pipefail.)
+    demo_window=$({ xdotool search --name '^VORN4026$' 2>/dev/null || true; } | tail -1)
     if [ -n "$demo_window" ] && [ "$demo_window" = "$seen" ]; then
       times=$((times + 1))
       [ "$times" -ge 2 ] && break

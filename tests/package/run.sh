@@ -16,7 +16,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/xvfb.sh
-set -e
 # A command that fails unchecked ends the stage; say which.
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 sudo=""
@@ -36,15 +35,15 @@ package_present() { case "$(installed_version)" in "" | not-installed*) return 1
 if package_present; then
   fail "vorn4026 is on this machine already ($(installed_version)); remove it first (apt-get remove vorn4026)"
 fi
-work=$(mktemp -d)
+work_make
 # Whatever ended the stage, the package goes and everything started stops;
 # the stage's own status stands.
 finish() {
-  set +e
-  package_present && $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -qq \
-    remove vorn4026 >/dev/null 2>&1
+  if package_present; then
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -qq \
+      remove vorn4026 >/dev/null 2>&1 || true
+  fi
   cleanup
-  rm -rf "$work"
 }
 trap finish EXIT
 
@@ -126,9 +125,7 @@ PATH=$PATH exec xprop "\$@"
 HOLD
 chmod +x "$work/hold/xprop"
 xvfb_start 24
-VORN4026_AUDIO=none PATH="$work/hold:$PATH" vorn4026 >"$work/demo.log" 2>&1 &
-demo_pid=$!
-xvfb_pids+=("$demo_pid")
+demo_spawn "$work/demo.log" env VORN4026_AUDIO=none PATH="$work/hold:$PATH" vorn4026
 demo_await_window
 for _ in $(seq 1 600); do
   [ -e "$work/held" ] && break
@@ -140,10 +137,8 @@ xwd -silent -nobdrs -id "$demo_window" -out "$work/startup.xwd"
 touch "$work/release"
 differ=$(compare -metric AE "$work/startup.xwd" "$work/expected/frame_00000.png" null: 2>&1 || true)
 [ "$differ" = 0 ] || fail "the installed demo's start-up picture differs from frame 0 in $differ pixels"
-xdotool key --window "$demo_window" q 2>/dev/null
-# (wait_exit answers in `status`; outside set -e, which would end the stage
-# at a demo's failing status without a word.)
-wait_exit "$demo_pid" 10 || true
+demo_keys q
+wait_exit "$demo_pid" 10
 [ "$status" = 0 ] || fail "the installed demo ended with $status on q: $(cat "$work/demo.log")"
 pass "runs from PATH; the installed demo shows its start-up picture and ends on q"
 
