@@ -3,10 +3,11 @@
 #   scripts/deps.sh run    building and running the demo
 #   scripts/deps.sh web    building and serving the web version
 #   scripts/deps.sh test   building and running every test and benchmark
+#                          (also for arm64, under qemu-user)
 set -euo pipefail
 
 role="${1:-run}"
-run_packages=(build-essential cmake pkg-config libx11-dev libxext-dev libpng-dev x11-utils libasound2-dev)
+run_packages=(build-essential cmake pkg-config libx11-dev libxext-dev libpng-dev x11-utils libasound2-dev libhwy-dev)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps openbox wmctrl
@@ -15,8 +16,10 @@ test_packages=(
   clang libclang-rt-14-dev
   ffmpeg time
   emscripten chromium
+  g++-aarch64-linux-gnu qemu-user
+  libhwy-dev:arm64 libgtest-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libasound2-dev:arm64 libpng-dev:arm64
 )
-web_packages=(emscripten python3)
+web_packages=(emscripten python3 libhwy-dev)
 
 packages=("${run_packages[@]}")
 if [ "$role" = test ]; then packages+=("${test_packages[@]}"); fi
@@ -27,14 +30,19 @@ if [ "$role" = test ]; then
   command -v npm >/dev/null || packages+=(npm)
 fi
 
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+# The arm64 libraries come from Debian's multiarch packages.
+if [ "$role" = test ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $sudo dpkg --add-architecture arm64
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
