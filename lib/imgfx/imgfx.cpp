@@ -1,9 +1,9 @@
 // IMGFX: effects over whole images and the coloured lines and additive blit.
 //
-// Blur and glare run on the 256 x 256 frame every frame, so they work on raw
-// rows through the vector kernels of the SIMD module, each row read from a
-// copy with black columns at both ends so that the edges need no checks;
-// unusual radii and shifts take a plain per-pixel path. Lines are walked only over the steps
+// Blur and glare run on the 256 x 256 frame every frame, so their rows go
+// through the vector kernels of the SIMD module; unusual radii and shifts,
+// and every row where no vector unit runs, take the plain loops here, which
+// the kernels equal bit for bit. Lines are walked only over the steps
 // that can land in the image, so far-away ends and huge thicknesses cost no
 // more than a visible line.
 #include "imgfx/imgfx.h"
@@ -13,7 +13,6 @@
 #include "simd/simd.h"
 
 #include <cstddef>
-#include <cstring>
 
 extern const MODULE_ID imgfx_module = {"IMGFX", "20261215", "VORN4026", "any", "raster"};
 
@@ -60,42 +59,11 @@ void imgfx_invert(IMG* image)
 }
 
 // ---------------------------------------------------------------------------
-// Row kernels shared by the blur and the glare.
-//
-// The usual radii and shifts go through the vector kernels of the SIMD
-// module, and the columns a kernel leaves through the plain per-pixel forms
-// here, which the kernels equal bit for bit. Both read a copy of the row
-// with black columns at both ends, so that the edges need no checks.
-
-// Columns [0, out_width) of a row of `width` columns through a span kernel of
-// reach at most 8, reading a copy of the row with 8 black columns either side
-// (rows over 1024 columns go in pieces). The whole copy is written before the
-// kernel reads it: wide loads right after narrower stores to the same place
-// would stall. Reading the row in place instead is slower, not faster: its
-// loads then meet the stores into the other frame, whose addresses match in
-// their low bits.
-template <int32_t Reach, class Span>
-static void row_through(const uint32_t* row, int32_t width, uint32_t* out, int32_t out_width, const Span& span)
-{
-    static_assert(Reach <= 8, "the padded row holds 8 columns either side");
-    constexpr int32_t pad = 8, chunk = 1024;
-    uint32_t padded[pad + chunk + pad];
-    for (int64_t x = 0; x < out_width; x += chunk) {
-        const int32_t n = int32_t(min64(chunk, out_width - x));
-        // padded[i] holds column x - pad + i.
-        const int64_t first = x - pad, from = max64(first, 0), to = min64(width, x + n + pad);
-        std::memset(padded, 0, static_cast<size_t>(from - first) * sizeof(uint32_t));
-        std::memcpy(padded + (from - first), row + from, static_cast<size_t>(to - from) * sizeof(uint32_t));
-        std::memset(padded + (to - first), 0, static_cast<size_t>(n + 2 * pad - (to - first)) * sizeof(uint32_t));
-        span(padded + pad, out + x, n);
-    }
-}
-
 // Blur: each output pixel is the average of its row window, columns outside
 // the image counting as black; the window sums are exact integers, so the
-// running sums of the general path and the direct sums of the fast path agree.
+// running sums here and the direct sums of the vector kernel agree.
 
-// Running sums along one row, one radius per channel; the general path.
+// Running sums along one row, one radius per channel; the plain path.
 static void blur_row(const uint32_t* s, uint32_t* d, int32_t width, int32_t out_width, int32_t rr,
                      int32_t rg, int32_t rb)
 {
@@ -115,35 +83,6 @@ static void blur_row(const uint32_t* s, uint32_t* d, int32_t width, int32_t out_
     }
 }
 
-// One pixel of the blur with the same radius r on every channel, its whole
-// window readable.
-static inline uint32_t blur_window(const uint32_t* p, int32_t r)
-{
-    const uint32_t d = 2u * uint32_t(r) + 1u;
-    uint32_t sr = 0, sg = 0, sb = 0;
-    for (int32_t k = -r; k <= r; k++) {
-        sr += red(p[k]);
-        sg += green(p[k]);
-        sb += blue(p[k]);
-    }
-    return rgb(sr / d, sg / d, sb / d);
-}
-
-// Blurs every row, from the bottom up, with the radius r (at most
-// simd_blur_radius) on every channel.
-static void blur_rows(const IMG* source, IMG* destination, int32_t rows, int32_t out_width, int32_t r)
-{
-    const int32_t width = source->width;
-    const auto span = [r](const uint32_t* s, uint32_t* d, int32_t n) {
-        for (int32_t x = int32_t(simd_blur_row(s, d, size_t(n), r)); x < n; x++) d[x] = blur_window(s + x, r);
-    };
-    for (int32_t y = rows - 1; y >= 0; y--) {
-        const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
-        uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
-        row_through<simd_blur_radius>(s, width, d, out_width, span);
-    }
-}
-
 // Blurs each row of the source into the destination, every channel with its own radius.
 void imgfx_blur(IMG* source, IMG* destination, int32_t red_radius, int32_t green_radius,
                 int32_t blue_radius)
@@ -153,15 +92,13 @@ void imgfx_blur(IMG* source, IMG* destination, int32_t red_radius, int32_t green
     if (red_radius < 0 || green_radius < 0 || blue_radius < 0) { imgfx_fail(); return; }
     const int32_t width = source->width, out_width = int32_t(min64(width, destination->width));
     const int32_t rows = int32_t(min64(source->height, destination->height));
-    const int32_t r = red_radius;
-    if (r == green_radius && r == blue_radius && r <= simd_blur_radius) {
-        blur_rows(source, destination, rows, out_width, r);
-        return;
+    const bool one_radius = red_radius == green_radius && red_radius == blue_radius;
+    for (int32_t y = rows - 1; y >= 0; y--) {
+        const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
+        uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
+        if (one_radius && simd_blur_row(s, size_t(width), d, size_t(out_width), red_radius)) continue;
+        blur_row(s, d, width, out_width, red_radius, green_radius, blue_radius);
     }
-    for (int32_t y = rows - 1; y >= 0; y--)
-        blur_row(source->pixels + static_cast<size_t>(y) * width,
-                 destination->pixels + static_cast<size_t>(y) * destination->width, width, out_width,
-                 red_radius, green_radius, blue_radius);
 }
 
 // ---------------------------------------------------------------------------
@@ -191,19 +128,6 @@ static inline uint32_t glare_pixel(const uint32_t* s, int32_t width, int32_t x, 
     return rgb(at_most_255(r), at_most_255(g), at_most_255(b));
 }
 
-// One pixel of the glare for shifts 0 to 15, its neighbours readable: for
-// these every field's shift count comes down to the channel shifted by s.
-static inline uint32_t glare_window(const uint32_t* p, int shift)
-{
-    uint32_t r = red(p[0]), g = green(p[0]), b = blue(p[0]);
-    for (int n : glare_neighbours) {
-        r += red(p[n]) >> shift;
-        g += green(p[n]) >> shift;
-        b += blue(p[n]) >> shift;
-    }
-    return rgb(at_most_255(r), at_most_255(g), at_most_255(b));
-}
-
 // Brightens each pixel of the source by its horizontal neighbours into the destination.
 void imgfx_glare(IMG* source, IMG* destination, int8_t shift)
 {
@@ -212,18 +136,11 @@ void imgfx_glare(IMG* source, IMG* destination, int8_t shift)
     const int32_t width = source->width, out_width = int32_t(min64(width, destination->width));
     const int32_t rows = int32_t(min64(source->height, destination->height));
     const GlareShift k = {uint32_t(16 + shift) & 31, uint32_t(8 + shift) & 31, uint32_t(shift) & 31};
-    const bool fast = shift >= 0 && shift <= 15;
-    const auto span = [shift](const uint32_t* s, uint32_t* d, int32_t n) {
-        for (int32_t x = int32_t(simd_glare_row(s, d, size_t(n), shift)); x < n; x++) d[x] = glare_window(s + x, shift);
-    };
     for (int32_t y = rows - 1; y >= 0; y--) {
         const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
         uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
-        if (fast) {
-            row_through<2>(s, width, d, out_width, span);
-        } else {
-            for (int32_t x = 0; x < out_width; x++) d[x] = glare_pixel(s, width, x, k);
-        }
+        if (simd_glare_row(s, size_t(width), d, size_t(out_width), shift)) continue;
+        for (int32_t x = 0; x < out_width; x++) d[x] = glare_pixel(s, width, x, k);
     }
 }
 

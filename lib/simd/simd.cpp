@@ -34,8 +34,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 size_t AddSaturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t SubSaturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t KeyedRow(const uint32_t*, uint32_t*, size_t) { return 0; }
-size_t BlurRow(const uint32_t*, uint32_t*, size_t, int32_t) { return 0; }
-size_t GlareRow(const uint32_t*, uint32_t*, size_t, int32_t) { return 0; }
+bool BlurRow(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
+bool GlareRow(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
 #else
 
 using D = hn::ScalableTag<uint32_t>;
@@ -80,19 +80,45 @@ size_t KeyedRow(const uint32_t* s, uint32_t* d_row, size_t count)
     }
 }
 
-// Walks columns [0, count) of a row a vector at a time, the last vector
-// overlapping the one before (the output is a function of the source only);
-// nothing when the row is narrower than a vector.
-template <class Pixels>
-static size_t whole_row(size_t count, const Pixels& pixels)
+// Runs `vectors(x)` for the vectors at x of columns [0, count), the last
+// one overlapping the one before, which the callers allow (each column is
+// a function of what is read only); count is at least a vector.
+template <class Vectors>
+static void overlapping(size_t count, const Vectors& vectors)
 {
     const size_t n = hn::Lanes(D());
-    if (count < n) return 0;
     for (size_t x = 0;; x += n) {
         if (x + n > count) x = count - n;
-        pixels(x);
-        if (x + n == count) return count;
+        vectors(x);
+        if (x + n == count) return;
     }
+}
+
+// The blur's and the glare's rows: `window(from, x)` computes the vector of
+// output columns x .. x + lanes - 1 reading `from` (column x) up to `reach`
+// columns either side. Vectors whose reach lies within the row read it in
+// place; the few at the ends read a copy of their columns with black columns
+// outside the row. The row holds at least a vector of output columns.
+constexpr size_t pad = 8;
+static_assert(pad >= simd_blur_radius && pad >= 2, "the copy holds every column a window reaches");
+
+template <size_t Reach, class Window>
+static void row_windows(const uint32_t* row, size_t width, size_t out_width, const Window& window)
+{
+    const size_t n = hn::Lanes(D());
+    HWY_ALIGN uint32_t edge[HWY_MAX_BYTES / sizeof(uint32_t) + 2 * pad];
+    overlapping(out_width, [&](size_t x) {
+        if (x >= Reach && x + n + Reach <= width) {
+            window(row + x, x);
+            return;
+        }
+        // edge[i] holds column x - pad + i.
+        for (size_t i = 0; i < n + 2 * pad; i++) {
+            const int64_t column = int64_t(x + i) - int64_t(pad);
+            edge[i] = column >= 0 && column < int64_t(width) ? row[column] : 0;
+        }
+        window(edge + pad, x);
+    });
 }
 
 // floor(s / d) as (s * ceil(65536 / d)) >> 16 for d = 2R + 1, exact for
@@ -116,44 +142,48 @@ static_assert(every_reciprocal_exact(), "every blur radius needs an exact recipr
 // Each sum is divided by one 16-bit multiply-high; the top byte's lane is
 // multiplied by 0.
 template <int R>
-static size_t blur(const uint32_t* s, uint32_t* out, size_t count)
+static void blur(const uint32_t* row, size_t width, uint32_t* out, size_t out_width)
 {
     const D d;
     const D16 d16;
-    if constexpr (R == 0) {
-        const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
-        return whole_row(count, [&](size_t x) { hn::StoreU(hn::And(hn::LoadU(d, s + x), rgb_bits), d, out + x); });
-    } else {
-        const auto blue_red = hn::Set(d, 0x00FF00FFu);
-        const auto blue_red_divide = hn::Set(d16, uint16_t(blur_reciprocal(R)));
-        const auto green_divide = hn::BitCast(d16, hn::Set(d, blur_reciprocal(R)));
-        return whole_row(count, [&](size_t x) {
-            auto total = hn::Zero(d);
-            auto even = hn::Zero(d16);
-            for (int k = -R; k <= R; k++) {
-                const auto w = hn::LoadU(d, s + x + k);
-                total = hn::Add(total, w);
-                even = hn::Add(even, hn::BitCast(d16, hn::And(w, blue_red)));
-            }
-            const auto odd = hn::BitCast(d16, hn::ShiftRight<8>(hn::Sub(total, hn::BitCast(d, even))));
-            const auto green = hn::ShiftLeft<8>(hn::BitCast(d, hn::MulHigh(odd, green_divide)));
-            hn::StoreU(hn::Or(hn::BitCast(d, hn::MulHigh(even, blue_red_divide)), green), d, out + x);
-        });
-    }
+    const auto blue_red = hn::Set(d, 0x00FF00FFu);
+    const auto blue_red_divide = hn::Set(d16, uint16_t(blur_reciprocal(R)));
+    const auto green_divide = hn::BitCast(d16, hn::Set(d, blur_reciprocal(R)));
+    row_windows<R>(row, width, out_width, [&](const uint32_t* s, size_t x) {
+        auto total = hn::Zero(d);
+        auto even = hn::Zero(d16);
+        for (int k = -R; k <= R; k++) {
+            const auto w = hn::LoadU(d, s + k);
+            total = hn::Add(total, w);
+            even = hn::Add(even, hn::BitCast(d16, hn::And(w, blue_red)));
+        }
+        const auto odd = hn::BitCast(d16, hn::ShiftRight<8>(hn::Sub(total, hn::BitCast(d, even))));
+        const auto green = hn::ShiftLeft<8>(hn::BitCast(d, hn::MulHigh(odd, green_divide)));
+        hn::StoreU(hn::Or(hn::BitCast(d, hn::MulHigh(even, blue_red_divide)), green), d, out + x);
+    });
 }
 
-size_t BlurRow(const uint32_t* s, uint32_t* out, size_t count, int32_t radius)
+// Radius 0 leaves each pixel as it is, without its top byte.
+static void blur_none(const uint32_t* row, uint32_t* out, size_t out_width)
 {
+    const D d;
+    const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
+    overlapping(out_width, [&](size_t x) { hn::StoreU(hn::And(hn::LoadU(d, row + x), rgb_bits), d, out + x); });
+}
+
+bool BlurRow(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t radius)
+{
+    if (out_width < hn::Lanes(D())) return false;
     switch (radius) {
-    case 0: return blur<0>(s, out, count);
-    case 1: return blur<1>(s, out, count);
-    case 2: return blur<2>(s, out, count);
-    case 3: return blur<3>(s, out, count);
-    case 4: return blur<4>(s, out, count);
-    case 5: return blur<5>(s, out, count);
-    case 6: return blur<6>(s, out, count);
-    case 7: return blur<7>(s, out, count);
-    default: return 0;
+    case 0: blur_none(row, out, out_width); return true;
+    case 1: blur<1>(row, width, out, out_width); return true;
+    case 2: blur<2>(row, width, out, out_width); return true;
+    case 3: blur<3>(row, width, out, out_width); return true;
+    case 4: blur<4>(row, width, out, out_width); return true;
+    case 5: blur<5>(row, width, out, out_width); return true;
+    case 6: blur<6>(row, width, out, out_width); return true;
+    case 7: blur<7>(row, width, out, out_width); return true;
+    default: return false;
     }
 }
 
@@ -162,15 +192,14 @@ size_t BlurRow(const uint32_t* s, uint32_t* out, size_t count, int32_t radius)
 // which for these non-negative terms is the sum limited to 255. The shift is
 // a constant (a vector shift by a variable count is slow in WebAssembly).
 template <int S>
-static size_t glare(const uint32_t* s, uint32_t* out, size_t count)
+static void glare(const uint32_t* row, size_t width, uint32_t* out, size_t out_width)
 {
     const D d;
     const D16 d16;
     const D8 d8;
     const auto kept = hn::Set(d8, uint8_t(0xFF >> S));
     const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
-    return whole_row(count, [&](size_t x) {
-        const uint32_t* p = s + x;
+    row_windows<2>(row, width, out_width, [&](const uint32_t* p, size_t x) {
         auto sum = hn::BitCast(d8, hn::LoadU(d, p));
         for (int k : {-2, -1, 1, 2}) {
             const auto w = hn::BitCast(d16, hn::LoadU(d, p + k));
@@ -181,17 +210,17 @@ static size_t glare(const uint32_t* s, uint32_t* out, size_t count)
 }
 
 template <int... S>
-static size_t glare_for(const uint32_t* s, uint32_t* out, size_t count, int32_t shift,
-                        std::integer_sequence<int, S...>)
+static void glare_for(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift,
+                      std::integer_sequence<int, S...>)
 {
-    size_t done = 0;
-    (void)((shift == S ? (done = glare<S>(s, out, count), true) : false) || ...);
-    return done;
+    (void)((shift == S ? (glare<S>(row, width, out, out_width), true) : false) || ...);
 }
 
-size_t GlareRow(const uint32_t* s, uint32_t* out, size_t count, int32_t shift)
+bool GlareRow(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift)
 {
-    return glare_for(s, out, count, shift, std::make_integer_sequence<int, 16>{});
+    if (out_width < hn::Lanes(D()) || shift < 0 || shift > 15) return false;
+    glare_for(row, width, out, out_width, shift, std::make_integer_sequence<int, 16>{});
+    return true;
 }
 
 #endif  // HWY_TARGET == HWY_SCALAR
@@ -233,18 +262,18 @@ size_t simd_keyed_row(const uint32_t* source, uint32_t* destination, size_t coun
     return SIMD_CALL(KeyedRow)(source, destination, count);
 }
 
-// Blurs the row with one radius, the whole row when it holds a vector.
-size_t simd_blur_row(const uint32_t* source, uint32_t* destination, size_t count, int32_t radius)
+// Blurs the row with one radius where the vectors can.
+bool simd_blur_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t radius)
 {
-    if (radius < 0 || radius > simd_blur_radius) return 0;
-    return SIMD_CALL(BlurRow)(source, destination, count, radius);
+    if (radius < 0 || radius > simd_blur_radius || out_width > width) return false;
+    return SIMD_CALL(BlurRow)(row, width, out, out_width, radius);
 }
 
-// Brightens the row by its neighbours, the whole row when it holds a vector.
-size_t simd_glare_row(const uint32_t* source, uint32_t* destination, size_t count, int32_t shift)
+// Brightens the row by its neighbours where the vectors can.
+bool simd_glare_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift)
 {
-    if (shift < 0 || shift > 15) return 0;
-    return SIMD_CALL(GlareRow)(source, destination, count, shift);
+    if (out_width > width) return false;
+    return SIMD_CALL(GlareRow)(row, width, out, out_width, shift);
 }
 
 #if !defined(__EMSCRIPTEN__)
@@ -317,8 +346,8 @@ const char* simd_current(void)
 size_t simd_add_saturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t simd_sub_saturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t simd_keyed_row(const uint32_t*, uint32_t*, size_t) { return 0; }
-size_t simd_blur_row(const uint32_t*, uint32_t*, size_t, int32_t) { return 0; }
-size_t simd_glare_row(const uint32_t*, uint32_t*, size_t, int32_t) { return 0; }
+bool simd_blur_row(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
+bool simd_glare_row(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
 size_t simd_targets(SIMD_TARGET* list, size_t max)
 {
     if (max > 0) list[0] = {0, "plain", true};
