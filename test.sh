@@ -14,7 +14,10 @@
 #      the native frames and sound, and the page runs in Debian's chromium;
 #   5. a soak: the Release demo for 5 minutes under Xvfb, its sound through
 #      ALSA into the file plugin, keys at random; its resident memory, CPU,
-#      frame rate and ending on q are checked and printed.
+#      frame rate and ending on q are checked and printed;
+#   6. 64-bit ARM: the library, the unit tests, the capture tool and the
+#      demo cross-built for arm64; the unit tests and the capture tool run
+#      under qemu-user (the native frames and sound), the demo against Xvfb.
 # Exits non-zero on any failure. `./test.sh --quick` runs stage 1 only.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -48,4 +51,6 @@ echo "== 4. The web version: WebAssembly frames and sound, the page in chromium"
 bash tests/web/run.sh build/test
 echo "== 5. Soak: the Release demo for 5 minutes with keys at random"
 bash tests/soak.sh build/test 300
+echo "== 6. 64-bit ARM under qemu-user: unit tests, the capture's frames and sound, the demo's start"
+bash tests/arm64/run.sh build/test
 echo "All tests passed."

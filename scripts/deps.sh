@@ -17,7 +17,8 @@ test_packages=(
   ffmpeg time
   emscripten chromium
   g++-aarch64-linux-gnu qemu-user
-  libhwy-dev:arm64 libgtest-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libasound2-dev:arm64 libpng-dev:arm64
+  libhwy-dev:arm64 libgtest-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libxdamage-dev:arm64
+  libasound2-dev:arm64 libpng-dev:arm64
 )
 web_packages=(emscripten python3 libhwy-dev)
 
