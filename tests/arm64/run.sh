@@ -28,7 +28,9 @@ cmake --build $arm -j"$(nproc)" --target vorn4026-capture vorn4026 $unit_tests >
 file $arm/vorn4026 | grep -q 'ARM aarch64' || { echo "FAIL: $arm/vorn4026 is not an arm64 program"; exit 1; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$root/tests/xvfb.sh"
+source "$root/tests/same_capture.sh"
+trap 'cleanup; rm -rf "$work"' EXIT
 failed=0
 for t in $unit_tests; do
   if ! "${qemu[@]}" $arm/tests/$t >"$work/$t.log" 2>&1; then
@@ -46,24 +48,13 @@ echo "PASS: $(echo "$unit_tests" | wc -l) unit test programs under qemu-aarch64 
 keys=1150:g
 "$build/tools/capture/vorn4026-capture" --keys $keys --png "$work/native" --every 100 --audio "$work/native.wav"
 "${qemu[@]}" $arm/tools/capture/vorn4026-capture --keys $keys --png "$work/arm64" --every 100 --audio "$work/arm64.wav"
-cmp "$work/native.wav" "$work/arm64.wav"
-echo "PASS: the arm64 capture plays the same sound ($(stat -c %s "$work/arm64.wav") bytes)"
-count=0
-for picture in "$work"/native/*.png; do
-  name=$(basename "$picture")
-  [ -f "$work/arm64/$name" ] || { echo "FAIL: the arm64 capture wrote no $name"; exit 1; }
-  if ! cmp -s <(convert "$picture" rgb:-) <(convert "$work/arm64/$name" rgb:-); then
-    echo "FAIL: $name differs between the native and the arm64 capture"
-    exit 1
-  fi
-  count=$((count + 1))
-done
-[ "$count" -ge 50 ] || { echo "FAIL: only $count frames compared"; exit 1; }
-echo "PASS: the arm64 capture shows the same $count frames"
+same_capture "$work/native" "$work/arm64" arm64
 
 # The X11 demo: its window under Xvfb shows the start-up picture while the
-# soundtrack is composed (slowly, under qemu).
-source "$root/tests/xvfb.sh"
+# soundtrack is composed (slowly, under qemu). Here failures are checked
+# one by one, as in the end-to-end scripts (a search that finds no window
+# yet is no failure).
+set +e +o pipefail
 xvfb_start 24
 VORN4026_AUDIO=none "${qemu[@]}" $arm/vorn4026 >"$work/demo.log" 2>&1 &
 demo_pid=$!
@@ -72,7 +63,7 @@ demo_await_window
 convert "$root/tests/golden/frame_00000.png" rgb:"$work/startup.rgb"
 shown=0
 for _ in $(seq 1 60); do
-  if xwd -silent -id "$demo_window" >"$work/window.xwd" 2>/dev/null &&
+  if xwd -silent -nobdrs -id "$demo_window" >"$work/window.xwd" 2>/dev/null &&
     convert "$work/window.xwd" rgb:"$work/window.rgb" 2>/dev/null &&
     cmp -s "$work/window.rgb" "$work/startup.rgb"; then
     shown=1
