@@ -20,8 +20,10 @@ cd "$root"
 arm=build/arm64
 qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 
-cmake -S . -B $arm -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DVORN_BENCH=OFF >/dev/null
+# The toolchain is named only when the build directory is made.
+toolchain=()
+[ -f $arm/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake)
+cmake -S . -B $arm "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=OFF >/dev/null
 unit_tests=$(cd tests && ls test_*.cpp | sed 's/\.cpp$//')
 # shellcheck disable=SC2086
 cmake --build $arm -j"$(nproc)" --target vorn4026-capture vorn4026 $unit_tests >/dev/null
