@@ -15,7 +15,10 @@
 #   5. a soak: the Release demo for 5 minutes under Xvfb, its sound through
 #      ALSA into the file plugin, keys at random; its resident memory, CPU,
 #      frame rate and ending on q are checked and printed;
-#   6. the Debian package: built by ./run.sh --deb, linted, installed over an
+#   6. 64-bit ARM: the library, the unit tests, the capture tool and the
+#      demo cross-built for arm64; the unit tests and the capture tool run
+#      under qemu-user (the native frames and sound), the demo against Xvfb.
+#   7. the Debian package: built by ./run.sh --deb, linted, installed over an
 #      older version and run from PATH, then removed (tests/package/run.sh).
 # Exits non-zero on any failure. `./test.sh --quick` runs stage 1 only.
 set -euo pipefail
@@ -50,6 +53,8 @@ echo "== 4. The web version: WebAssembly frames and sound, the page in chromium"
 bash tests/web/run.sh build/test
 echo "== 5. Soak: the Release demo for 5 minutes with keys at random"
 bash tests/soak.sh build/test 300
-echo "== 6. The Debian package: built, linted, installed, run and removed"
+echo "== 6. 64-bit ARM under qemu-user: unit tests, the capture's frames and sound, the demo's start"
+bash tests/arm64/run.sh build/test
+echo "== 7. The Debian package: built, linted, installed, run and removed"
 bash tests/package/run.sh
 echo "All tests passed."

@@ -110,4 +110,26 @@ void BM_img_sub_color(benchmark::State& state)
 }
 BENCHMARK(BM_img_sub_color);
 
+// A keyed blit of a whole frame onto another, a third of its pixels black,
+// as the letter sheets and sprites are drawn.
+void BM_img_blit_keyed(benchmark::State& state)
+{
+    IMG* source = screen_image(0);
+    IMG* destination = screen_image(0x406080);
+    uint32_t seed = 1;
+    for (int32_t i = 0; i < screen_width * screen_height; i++) {
+        seed = seed * 1103515245u + 12345u;
+        source->pixels[i] = (seed >> 8) % 3 ? (seed >> 8) & 0xFFFFFF : 0;
+    }
+    for (auto _ : state) {
+        img_blit_keyed(source, destination, 0, 0, 0, 0, screen_width, screen_height);
+        benchmark::DoNotOptimize(destination->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * frame_bytes);
+    img_delete(&source);
+    img_delete(&destination);
+}
+BENCHMARK(BM_img_blit_keyed);
+
 }  // namespace

@@ -3,11 +3,12 @@
 #   scripts/deps.sh run    building and running the demo
 #   scripts/deps.sh web    building and serving the web version
 #   scripts/deps.sh test   building and running every test and benchmark
+#                          (also for arm64, under qemu-user)
 #   scripts/deps.sh deb    building the Debian package
 set -euo pipefail
 
 role="${1:-run}"
-run_packages=(build-essential cmake pkg-config libx11-dev libxext-dev libpng-dev x11-utils libasound2-dev)
+run_packages=(build-essential cmake pkg-config libx11-dev libxext-dev libpng-dev x11-utils libasound2-dev libhwy-dev)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps openbox wmctrl
@@ -17,8 +18,11 @@ test_packages=(
   ffmpeg time
   emscripten chromium
   lintian desktop-file-utils appstream mandoc dpkg-dev file
+  g++-aarch64-linux-gnu qemu-user
+  libhwy-dev:arm64 libgtest-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libxdamage-dev:arm64
+  libasound2-dev:arm64 libpng-dev:arm64
 )
-web_packages=(emscripten python3)
+web_packages=(emscripten python3 libhwy-dev)
 # CPack reads the package's dependencies from the binaries with
 # dpkg-shlibdeps, which needs file to find them.
 deb_packages=(dpkg-dev file)
@@ -33,14 +37,19 @@ if [ "$role" = test ]; then
   command -v npm >/dev/null || packages+=(npm)
 fi
 
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+# The arm64 libraries come from Debian's multiarch packages.
+if [ "$role" = test ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $sudo dpkg --add-architecture arm64
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq

@@ -2,6 +2,7 @@
 // whole-image colour arithmetic.
 #include "img/img.h"
 
+#include "simd_targets.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -131,31 +132,34 @@ uint32_t reference_sub(uint32_t p, uint32_t c)
 
 TEST(Img, FastColorArithmeticMatchesTheChannelFormulas)
 {
-    // Pixel counts that end in every vector width: eight at a time, then
-    // four, then single pixels (12 runs eight and four, 15 all three); top
+    // Pixel counts that end in every vector width, on each vector target: up
+    // to a few of the widest vectors pixel by pixel, then whole frames; top
     // bytes are random too.
-    uint32_t seed = 12345;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed ^ (seed >> 15); };
-    const int32_t sizes[][2] = {{1, 1}, {3, 1}, {4, 1}, {7, 1}, {8, 1}, {12, 1}, {15, 1}, {37, 3}, {256, 256}};
-    for (auto [w, h] : sizes)
-        for (int round = 0; round < 40; round++) {
-            const int32_t n = w * h;
-            IMG* a = image_of(w, h);
-            IMG* s = image_of(w, h);
-            for (int32_t i = 0; i < n; i++) a->pixels[i] = s->pixels[i] = next();
-            std::vector<uint32_t> before(a->pixels, a->pixels + n);
-            uint32_t color = next();
-            img_add_color(a, color);
-            img_sub_color(s, color);
-            for (int32_t i = 0; i < n; i++) {
-                ASSERT_EQ(a->pixels[i], reference_add(before[i], color))
-                    << w << "x" << h << " pixel " << i << ": " << std::hex << before[i] << " + " << color;
-                ASSERT_EQ(s->pixels[i], reference_sub(before[i], color))
-                    << w << "x" << h << " pixel " << i << ": " << std::hex << before[i] << " - " << color;
+    std::vector<std::pair<int32_t, int32_t>> sizes = {{37, 3}, {256, 256}};
+    for (int32_t w = 1; w <= 40; w++) sizes.push_back({w, 1});
+    on_every_simd_target([&] {
+        uint32_t seed = 12345;
+        auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed ^ (seed >> 15); };
+        for (auto [w, h] : sizes)
+            for (int round = 0; round < 40; round++) {
+                const int32_t n = w * h;
+                IMG* a = image_of(w, h);
+                IMG* s = image_of(w, h);
+                for (int32_t i = 0; i < n; i++) a->pixels[i] = s->pixels[i] = next();
+                std::vector<uint32_t> before(a->pixels, a->pixels + n);
+                uint32_t color = next();
+                img_add_color(a, color);
+                img_sub_color(s, color);
+                for (int32_t i = 0; i < n; i++) {
+                    ASSERT_EQ(a->pixels[i], reference_add(before[i], color))
+                        << w << "x" << h << " pixel " << i << ": " << std::hex << before[i] << " + " << color;
+                    ASSERT_EQ(s->pixels[i], reference_sub(before[i], color))
+                        << w << "x" << h << " pixel " << i << ": " << std::hex << before[i] << " - " << color;
+                }
+                img_delete(&a);
+                img_delete(&s);
             }
-            img_delete(&a);
-            img_delete(&s);
-        }
+    });
 }
 
 TEST(Img, CopyNeedsTheSameSize)

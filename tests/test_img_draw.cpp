@@ -3,6 +3,8 @@
 // cases, including radii and coordinates far outside the image.
 #include "img/img.h"
 
+#include "simd_targets.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -175,15 +177,20 @@ TEST(ImgBlit, MatchesTheDescribedClippingOnRandomRectangles)
     IMG* dst = make(31, 17);
     IMG* ref = make(31, 17);
     for (int i = 0; i < 13 * 9; i++) src->pixels[i] = rng() % 3 ? rng() & 0xFFFFFF : 0;
-    for (int n = 0; n < 20000; n++) {
-        const int32_t sx = coordinate(rng, 5) - 32, sy = coordinate(rng, 5) - 32, dx = coordinate(rng, 6) - 32,
-                      dy = coordinate(rng, 6) - 32, w = coordinate(rng, 6) - 32, h = coordinate(rng, 6) - 32;
-        img_fill(dst, 0x123456);
-        img_fill(ref, 0x123456);
-        img_blit_keyed(src, dst, sx, sy, dx, dy, w, h);
-        reference_blit(src, ref, sx, sy, dx, dy, w, h);
-        ASSERT_EQ(pixels(dst), pixels(ref)) << sx << " " << sy << " " << dx << " " << dy << " " << w << " " << h;
-    }
+    // 20000 rectangles on the best target, 4000 on each other one.
+    int rectangles = 20000;
+    on_every_simd_target([&] {
+        for (int n = 0; n < rectangles; n++) {
+            const int32_t sx = coordinate(rng, 5) - 32, sy = coordinate(rng, 5) - 32, dx = coordinate(rng, 6) - 32,
+                          dy = coordinate(rng, 6) - 32, w = coordinate(rng, 6) - 32, h = coordinate(rng, 6) - 32;
+            img_fill(dst, 0x123456);
+            img_fill(ref, 0x123456);
+            img_blit_keyed(src, dst, sx, sy, dx, dy, w, h);
+            reference_blit(src, ref, sx, sy, dx, dy, w, h);
+            ASSERT_EQ(pixels(dst), pixels(ref)) << sx << " " << sy << " " << dx << " " << dy << " " << w << " " << h;
+        }
+        rectangles = 4000;
+    });
     // Extremes: no overflow, and what is drawn still clips.
     const int32_t ext[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX};
     for (int32_t a : ext)

@@ -5,6 +5,7 @@
 
 #include "img/img.h"
 
+#include "simd_targets.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -267,43 +268,51 @@ struct Radii {
     int32_t r, g, b;
 };
 
+// Every radius the vector kernels take and a few the general path takes,
+// at every width up to a few of the widest vectors and at long rows, on
+// each vector target.
 TEST(ImgfxBlur, MatchesTheRunningSumsOnRandomImages)
 {
-    const Radii radii[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {5, 5, 5}, {7, 7, 7}, {8, 8, 8},
-                           {2, 0, 5}, {0, 3, 1}, {40, 40, 40}, {300, 2, 2}};
-    const int32_t sizes[][2] = {{256, 256}, {1, 3}, {2, 2}, {5, 4}, {9, 3}, {16, 2}, {17, 5}, {33, 3}, {63, 2}, {2100, 2}};
-    std::mt19937 rng(3);
-    for (auto [w, h] : sizes)
-        for (Radii r : radii) {
-            IMG* src = random_image(rng, w, h, true);
-            IMG* fast = image_of(w, h, 0x010203);
-            IMG* slow = image_of(w, h, 0x010203);
-            imgfx_blur(src, fast, r.r, r.g, r.b);
-            plain::blur(src, slow, r.r, r.g, r.b);
-            EXPECT_TRUE(same_pixels(fast, slow)) << w << "x" << h << " radii " << r.r << " " << r.g << " " << r.b;
-            img_delete(&src);
-            img_delete(&fast);
-            img_delete(&slow);
-        }
+    const Radii radii[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 6},
+                           {7, 7, 7}, {8, 8, 8}, {2, 0, 5}, {0, 3, 1}, {40, 40, 40}, {300, 2, 2}};
+    std::vector<std::pair<int32_t, int32_t>> sizes = {{256, 256}, {1024, 2}, {1030, 2}, {2100, 2}};
+    for (int32_t w = 1; w <= 40; w++) sizes.push_back({w, 3});
+    on_every_simd_target([&] {
+        std::mt19937 rng(3);
+        for (auto [w, h] : sizes)
+            for (Radii r : radii) {
+                IMG* src = random_image(rng, w, h, true);
+                IMG* fast = image_of(w, h, 0x010203);
+                IMG* slow = image_of(w, h, 0x010203);
+                imgfx_blur(src, fast, r.r, r.g, r.b);
+                plain::blur(src, slow, r.r, r.g, r.b);
+                EXPECT_TRUE(same_pixels(fast, slow)) << w << "x" << h << " radii " << r.r << " " << r.g << " " << r.b;
+                img_delete(&src);
+                img_delete(&fast);
+                img_delete(&slow);
+            }
+    });
 }
 
 TEST(ImgfxBlur, DestinationOfAnotherSizeGetsTheOverlap)
 {
-    std::mt19937 rng(4);
-    IMG* src = random_image(rng, 40, 12);
-    for (auto [w, h] : {std::pair{13, 5}, {64, 20}, {1, 1}}) {
-        IMG* fast = image_of(w, h, 0x0A0B0C);
-        IMG* slow = image_of(w, h, 0x0A0B0C);
-        imgfx_blur(src, fast, 2, 2, 2);
-        plain::blur(src, slow, 2, 2, 2);
-        EXPECT_TRUE(same_pixels(fast, slow)) << w << "x" << h;
-        imgfx_glare(src, fast, 3);
-        plain::glare(src, slow, 3);
-        EXPECT_TRUE(same_pixels(fast, slow)) << w << "x" << h;
-        img_delete(&fast);
-        img_delete(&slow);
-    }
-    img_delete(&src);
+    on_every_simd_target([] {
+        std::mt19937 rng(4);
+        IMG* src = random_image(rng, 40, 12);
+        for (auto [w, h] : {std::pair{13, 5}, {64, 20}, {1, 1}}) {
+            IMG* fast = image_of(w, h, 0x0A0B0C);
+            IMG* slow = image_of(w, h, 0x0A0B0C);
+            imgfx_blur(src, fast, 2, 2, 2);
+            plain::blur(src, slow, 2, 2, 2);
+            EXPECT_TRUE(same_pixels(fast, slow)) << w << "x" << h;
+            imgfx_glare(src, fast, 3);
+            plain::glare(src, slow, 3);
+            EXPECT_TRUE(same_pixels(fast, slow)) << w << "x" << h;
+            img_delete(&fast);
+            img_delete(&slow);
+        }
+        img_delete(&src);
+    });
 }
 
 TEST(ImgfxBlur, WindowsWiderThanTheRowAverageTheWholeRow)
@@ -356,29 +365,33 @@ TEST(ImgfxGlare, WhitePixelBleedsAnEighthSideways)
     img_delete(&dst);
 }
 
+// Every shift at every width up to a few of the widest vectors and at long
+// rows, on each vector target.
 TEST(ImgfxGlare, MatchesThePlainSumsForEveryShiftAndNeverDarkens)
 {
-    std::mt19937 rng(6);
-    for (auto [w, h] : {std::pair{256, 8}, {1, 2}, {3, 2}, {6, 3}, {7, 2}, {21, 3}, {2100, 1}}) {
-        IMG* src = random_image(rng, w, h, true);
-        for (int s = -128; s <= 127; s++) {
-            IMG* fast = image_of(w, h, 0x111111);
-            IMG* slow = image_of(w, h, 0x111111);
-            imgfx_glare(src, fast, int8_t(s));
-            plain::glare(src, slow, int8_t(s));
-            ASSERT_TRUE(same_pixels(fast, slow)) << w << "x" << h << " shift " << s;
-            for (int32_t i = 0; i < w * h; i++) {
-                uint32_t a = src->pixels[i], b = fast->pixels[i];
-                ASSERT_TRUE(red(b) >= red(a) && green(b) >= green(a) && blue(b) >= blue(a));
+    std::vector<std::pair<int32_t, int32_t>> sizes = {{256, 8}, {1030, 2}, {2100, 1}};
+    for (int32_t w = 1; w <= 40; w++) sizes.push_back({w, 2});
+    on_every_simd_target([&] {
+        std::mt19937 rng(6);
+        for (auto [w, h] : sizes) {
+            IMG* src = random_image(rng, w, h, true);
+            for (int s = -128; s <= 127; s++) {
+                IMG* fast = image_of(w, h, 0x111111);
+                IMG* slow = image_of(w, h, 0x111111);
+                imgfx_glare(src, fast, int8_t(s));
+                plain::glare(src, slow, int8_t(s));
+                ASSERT_TRUE(same_pixels(fast, slow)) << w << "x" << h << " shift " << s;
+                for (int32_t i = 0; i < w * h; i++) {
+                    uint32_t a = src->pixels[i], b = fast->pixels[i];
+                    ASSERT_TRUE(red(b) >= red(a) && green(b) >= green(a) && blue(b) >= blue(a));
+                }
+                img_delete(&fast);
+                img_delete(&slow);
             }
-            img_delete(&fast);
-            img_delete(&slow);
+            img_delete(&src);
         }
-        img_delete(&src);
-    }
+    });
 }
-
-// ---------------------------------------------------------------------------
 
 TEST(ImgfxMosaic, GridIsCentredWithAnEvenNumberOfBlocks)
 {

@@ -4,6 +4,7 @@
 #include "img/img.h"
 
 #include "base/base.h"
+#include "simd/simd.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -132,8 +133,8 @@ uint32_t img_get_pixel(IMG* image, int32_t x, int32_t y)
     return image->pixels[static_cast<size_t>(y) * image->width + x];
 }
 
-// Per-channel saturating arithmetic on three packed bytes, written with
-// whole-word operations only so that the loops vectorise. H holds each
+// Per-channel saturating arithmetic on three packed bytes, with whole-word
+// operations only, for the pixels the vector kernels leave. H holds each
 // channel's top bit; no carry or borrow crosses a channel.
 static constexpr uint32_t channel_high = 0x808080, channel_low = 0x7F7F7F;
 
@@ -151,78 +152,6 @@ static inline uint32_t rgb_sub_saturate(uint32_t a, uint32_t b)
     return diff & ~((borrow >> 7) * 0xFF) & 0xFFFFFF;
 }
 
-#if defined(__SSE2__)
-// The whole-frame arithmetic runs every frame; with SSE2 (on x86-64, and in
-// WebAssembly built with its SIMD) it uses saturating byte instructions,
-// which give exactly the channel results of the word formulas above; on
-// x86-64 AVX2 where the processor has it.
-#include <emmintrin.h>
-
-static size_t rgb_saturate_sse2(uint32_t* p, size_t count, uint32_t color, bool add)
-{
-    const __m128i c = _mm_set1_epi32(int(color)), keep = _mm_set1_epi32(0xFFFFFF);
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        v = add ? _mm_adds_epu8(v, c) : _mm_subs_epu8(v, c);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_and_si128(v, keep));
-    }
-    return i;
-}
-#endif
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-
-__attribute__((target("avx2"))) static size_t rgb_saturate_avx2(uint32_t* p, size_t count, uint32_t color, bool add)
-{
-    const __m256i c = _mm256_set1_epi32(int(color)), keep = _mm256_set1_epi32(0xFFFFFF);
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        v = add ? _mm256_adds_epu8(v, c) : _mm256_subs_epu8(v, c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_and_si256(v, keep));
-    }
-    return i;
-}
-
-// AVX2 takes eight pixels at a time where the processor has it, then SSE2
-// the four that may remain, so that every width runs on every machine.
-static size_t rgb_saturate_vector(uint32_t* p, size_t count, uint32_t color, bool add)
-{
-    static const bool have_avx2 = __builtin_cpu_supports("avx2");
-    const size_t i = have_avx2 ? rgb_saturate_avx2(p, count, color, add) : 0;
-    return i + rgb_saturate_sse2(p + i, count - i, color, add);
-}
-#elif defined(__SSE2__)
-static size_t rgb_saturate_vector(uint32_t* p, size_t count, uint32_t color, bool add)
-{
-    return rgb_saturate_sse2(p, count, color, add);
-}
-#else
-static size_t rgb_saturate_vector(uint32_t*, size_t, uint32_t, bool) { return 0; }
-#endif
-
-#if defined(__SSE2__)
-// The keyed copy of a row, four pixels at a time, without branches: every
-// pixel is stored, the old one where the key (0) shows through.
-static size_t keyed_row_vector(const uint32_t* s, uint32_t* d, size_t count)
-{
-    const __m128i key = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i through = _mm_cmpeq_epi32(v, key);
-        const __m128i kept = _mm_or_si128(_mm_and_si128(through, old), _mm_andnot_si128(through, v));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), kept);
-    }
-    return i;
-}
-#else
-static size_t keyed_row_vector(const uint32_t*, uint32_t*, size_t) { return 0; }
-#endif
-
 // Adds the colour to every pixel, each channel saturating at 255.
 void img_add_color(IMG* image, uint32_t color)
 {
@@ -230,7 +159,7 @@ void img_add_color(IMG* image, uint32_t color)
     const uint32_t c = color & 0xFFFFFF;
     uint32_t* p = image->pixels;
     size_t count = static_cast<size_t>(image->width) * image->height;
-    for (size_t i = rgb_saturate_vector(p, count, c, true); i < count; i++) p[i] = rgb_add_saturate(p[i] & 0xFFFFFF, c);
+    for (size_t i = simd_add_saturate(p, count, c); i < count; i++) p[i] = rgb_add_saturate(p[i] & 0xFFFFFF, c);
 }
 
 // Subtracts the colour from every pixel, each channel stopping at 0.
@@ -240,7 +169,7 @@ void img_sub_color(IMG* image, uint32_t color)
     const uint32_t c = color & 0xFFFFFF;
     uint32_t* p = image->pixels;
     size_t count = static_cast<size_t>(image->width) * image->height;
-    for (size_t i = rgb_saturate_vector(p, count, c, false); i < count; i++) p[i] = rgb_sub_saturate(p[i] & 0xFFFFFF, c);
+    for (size_t i = simd_sub_saturate(p, count, c); i < count; i++) p[i] = rgb_sub_saturate(p[i] & 0xFFFFFF, c);
 }
 
 // ---------------------------------------------------------------------------
@@ -477,11 +406,11 @@ void img_blit_keyed(IMG* source, IMG* destination, int32_t sx, int32_t sy, int32
     const int64_t x = a.sx, y = a.sy, tx = a.dx, ty = a.dy, cw = a.w, ch = a.h;
     const uint32_t* s = source->pixels + y * sw + x;
     uint32_t* d = destination->pixels + ty * dw + tx;
-    // Distinct images go four pixels at a time; a blit within one image
+    // Distinct images go through the vector kernel; a blit within one image
     // keeps the plain order, in which a pixel written may be read again.
     const bool vectors = source->pixels != destination->pixels;
     for (int64_t row = 0; row < ch; row++, s += sw, d += dw) {
-        for (int64_t col = vectors ? int64_t(keyed_row_vector(s, d, size_t(cw))) : 0; col < cw; col++) {
+        for (int64_t col = vectors ? int64_t(simd_keyed_row(s, d, size_t(cw))) : 0; col < cw; col++) {
             const uint32_t v = s[col];
             if (v) d[col] = v;
         }

@@ -1,32 +1,18 @@
 // IMGFX: effects over whole images and the coloured lines and additive blit.
 //
-// Blur and glare run on the 256 x 256 frame every frame, so they work on raw
-// rows: sixteen or eight pixels at a time through AVX-512 or AVX2 when the
-// processor has them, four through SSE2, each row read from a copy with black
-// columns at both ends so that the edges need no checks; unusual radii and
-// shifts take a plain per-pixel path. Lines are walked only over the steps
+// Blur and glare run on the 256 x 256 frame every frame, so their rows go
+// through the vector kernels of the SIMD module; unusual radii and shifts,
+// and every row where no vector unit runs, take the plain loops here, which
+// the kernels equal bit for bit. Lines are walked only over the steps
 // that can land in the image, so far-away ends and huge thicknesses cost no
 // more than a visible line.
 #include "imgfx/imgfx.h"
 
 #include "base/base.h"
 #include "img/img.h"
+#include "simd/simd.h"
 
-#include <array>
 #include <cstddef>
-#include <cstring>
-#include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__wasm_simd128__)
-#include <wasm_simd128.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define IMGFX_WIDE 1
-#endif
 
 extern const MODULE_ID imgfx_module = {"IMGFX", "20261215", "VORN4026", "any", "raster"};
 
@@ -73,61 +59,11 @@ void imgfx_invert(IMG* image)
 }
 
 // ---------------------------------------------------------------------------
-// Row kernels shared by the blur and the glare.
-//
-// A span kernel computes columns [0, n) of a row from `s`, reading up to its
-// reach of columns before 0 and after n - 1 without checks: sixteen columns
-// at a time where AVX-512 runs, then eight with AVX2, four with SSE2, then one
-// by one. It reads a copy of the row with black columns either side, so that
-// the columns at the ends take the same path as the others.
-
-#if IMGFX_WIDE
-// The wider vector units this processor runs, asked once.
-struct WideVectors {
-    bool avx2, avx512;
-};
-
-static WideVectors wide_vectors(void)
-{
-    static const WideVectors wide = [] {
-        __builtin_cpu_init();
-        return WideVectors{__builtin_cpu_supports("avx2") != 0,
-                           __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0};
-    }();
-    return wide;
-}
-#endif
-
-// Columns [0, out_width) of a row of `width` columns through a span kernel of
-// reach at most 8, reading a copy of the row with 8 black columns either side
-// (rows over 1024 columns go in pieces). The whole copy is written before the
-// kernel reads it: wide loads right after narrower stores to the same place
-// would stall. Reading the row in place instead is slower, not faster: its
-// loads then meet the stores into the other frame, whose addresses match in
-// their low bits.
-template <int32_t Reach, class Span>
-static void row_through(const uint32_t* row, int32_t width, uint32_t* out, int32_t out_width, const Span& span)
-{
-    static_assert(Reach <= 8, "the padded row holds 8 columns either side");
-    constexpr int32_t pad = 8, chunk = 1024;
-    uint32_t padded[pad + chunk + pad];
-    for (int64_t x = 0; x < out_width; x += chunk) {
-        const int32_t n = int32_t(min64(chunk, out_width - x));
-        // padded[i] holds column x - pad + i.
-        const int64_t first = x - pad, from = max64(first, 0), to = min64(width, x + n + pad);
-        std::memset(padded, 0, static_cast<size_t>(from - first) * sizeof(uint32_t));
-        std::memcpy(padded + (from - first), row + from, static_cast<size_t>(to - from) * sizeof(uint32_t));
-        std::memset(padded + (to - first), 0, static_cast<size_t>(n + 2 * pad - (to - first)) * sizeof(uint32_t));
-        span(padded + pad, out + x, n);
-    }
-}
-
-// ---------------------------------------------------------------------------
 // Blur: each output pixel is the average of its row window, columns outside
 // the image counting as black; the window sums are exact integers, so the
-// running sums of the general path and the direct sums of the fast path agree.
+// running sums here and the direct sums of the vector kernel agree.
 
-// Running sums along one row, one radius per channel; the general path.
+// Running sums along one row, one radius per channel; the plain path.
 static void blur_row(const uint32_t* s, uint32_t* d, int32_t width, int32_t out_width, int32_t rr,
                      int32_t rg, int32_t rb)
 {
@@ -147,225 +83,6 @@ static void blur_row(const uint32_t* s, uint32_t* d, int32_t width, int32_t out_
     }
 }
 
-// floor(s / d) as (s * ceil(65536 / d)) >> 16, one 16-bit multiply-high,
-// checked exact for every window sum s from 0 to 255 d.
-static constexpr uint32_t reciprocal_for(uint32_t d)
-{
-    const uint32_t m = (65536 + d - 1) / d;
-    for (uint32_t s = 0; s <= 255 * d; s++)
-        if (((s * m) >> 16) != s / d) return 0;
-    return m;
-}
-
-// The fast blur handles equal radii 0 to blur_fast_radius; radius 0 (d = 1,
-// multiplier 65536) only goes through the per-pixel forms, the vector forms
-// copy instead.
-static constexpr int32_t blur_fast_radius = 7;
-static constexpr uint32_t blur_reciprocal[blur_fast_radius + 1] = {
-    65536, reciprocal_for(3), reciprocal_for(5), reciprocal_for(7), reciprocal_for(9), reciprocal_for(11),
-    reciprocal_for(13), reciprocal_for(15)};
-static constexpr bool every_reciprocal_exact(void)
-{
-    for (uint32_t m : blur_reciprocal)
-        if (m == 0) return false;
-    return true;
-}
-static_assert(every_reciprocal_exact(), "every fast blur radius needs an exact reciprocal");
-
-// One pixel of the fast blur whose whole window is readable.
-template <int R>
-static inline uint32_t blur_window(const uint32_t* p)
-{
-    const uint32_t m = blur_reciprocal[R];
-    uint32_t sr = 0, sg = 0, sb = 0;
-    for (int k = -R; k <= R; k++) {
-        sr += red(p[k]);
-        sg += green(p[k]);
-        sb += blue(p[k]);
-    }
-    return rgb((sr * m) >> 16, (sg * m) >> 16, (sb * m) >> 16);
-}
-
-// The vector blur, several pixels at a time. Per pixel, the 32-bit sum of the
-// window's pixels holds blue + 256 green + 65536 red (+ the top bytes higher
-// up) with the carries in place, and the sums of the masked blue and red
-// bytes (16-bit lanes) are exact, so their difference shifted down by 8 is the
-// green sum. Each sum is divided by one multiply-high; the top byte's lane is
-// multiplied by 0.
-#if defined(__wasm_simd128__)
-// floor(s / d) for d = 2R + 1 as round((s - R) / d), whose fraction lies
-// strictly between -1/2 and 1/2: one 16-bit rounding multiply by
-// q = round(32768 / d), (a q + 16384) >> 15, where that is exact for every
-// window sum s from 0 to 255 d (radii up to 5); 0 where it is not.
-static constexpr int16_t blur_q15_for(int32_t r)
-{
-    const int32_t d = 2 * r + 1, q = (32768 + d / 2) / d;
-    for (int32_t s = 0; s <= 255 * d; s++)
-        if ((((s - r) * q + 16384) >> 15) != s / d) return 0;
-    return int16_t(q);
-}
-
-// The blur's division on WebAssembly, which has no 16-bit multiply-high:
-// blue (bits 0-15 of even), red (bits 16-31 of even) and green (bits 0-15 of
-// odd), each at most 15 * 255, divided in place.
-template <int R>
-static inline __m128i blur_divide_wasm(__m128i even, __m128i odd)
-{
-    constexpr int16_t q = blur_q15_for(R);
-    if constexpr (q != 0) {
-        const v128_t factor = wasm_i16x8_const_splat(q), half = wasm_i16x8_const_splat(R);
-        const v128_t blue_red = wasm_i16x8_q15mulr_sat(wasm_i16x8_sub(v128_t(even), half), factor);
-        const v128_t green = wasm_i16x8_q15mulr_sat(wasm_i16x8_sub(v128_t(odd), half), factor);
-        return __m128i(wasm_v128_or(blue_red, wasm_i32x4_shl(wasm_v128_and(green, wasm_i32x4_const_splat(0xFFFF)), 8)));
-    } else {
-        // Each sum times the reciprocal in a 32-bit lane, where the product
-        // fits, keeping the product's top 16 bits.
-        const v128_t factor = wasm_i32x4_splat(int32_t(blur_reciprocal[R]));
-        const v128_t low = wasm_i32x4_const_splat(0xFFFF);
-        const v128_t blue = wasm_u32x4_shr(wasm_i32x4_mul(wasm_v128_and(v128_t(even), low), factor), 16);
-        const v128_t red = wasm_v128_andnot(wasm_i32x4_mul(wasm_u32x4_shr(v128_t(even), 16), factor), low);
-        const v128_t green = wasm_v128_and(wasm_u32x4_shr(wasm_i32x4_mul(wasm_v128_and(v128_t(odd), low), factor), 8),
-                                           wasm_i32x4_const_splat(0xFF00));
-        return __m128i(wasm_v128_or(wasm_v128_or(blue, red), green));
-    }
-}
-#endif
-
-template <int R>
-static int32_t blur_sse2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n)
-{
-#if defined(__SSE2__)
-    const __m128i rgb_bits = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i blue_red = _mm_set1_epi32(0x00FF00FF);
-#if !defined(__wasm_simd128__)
-    const __m128i blue_red_divide = _mm_set1_epi16(short(blur_reciprocal[R]));
-    const __m128i green_divide = _mm_set1_epi32(int(blur_reciprocal[R] & 0xFFFF));
-#endif
-    for (; x + 4 <= n; x += 4) {
-        __m128i v;
-        if constexpr (R == 0) {
-            v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), rgb_bits);
-        } else {
-            __m128i total = _mm_setzero_si128(), even = _mm_setzero_si128();
-            for (int k = -R; k <= R; k++) {
-                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x + k));
-                total = _mm_add_epi32(total, w);
-                even = _mm_add_epi16(even, _mm_and_si128(w, blue_red));
-            }
-            const __m128i odd = _mm_srli_epi32(_mm_sub_epi32(total, even), 8);
-#if defined(__wasm_simd128__)
-            v = blur_divide_wasm<R>(even, odd);
-#else
-            v = _mm_or_si128(_mm_mulhi_epu16(even, blue_red_divide),
-                             _mm_slli_epi32(_mm_mulhi_epu16(odd, green_divide), 8));
-#endif
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
-    }
-#else
-    (void)s;
-    (void)d;
-    (void)n;
-#endif
-    return x;
-}
-
-#if IMGFX_WIDE
-// blur_sse2, eight pixels at a time.
-template <int R>
-__attribute__((target("avx2"))) static int32_t blur_avx2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n)
-{
-    const __m256i rgb_bits = _mm256_set1_epi32(0x00FFFFFF);
-    const __m256i blue_red = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i blue_red_divide = _mm256_set1_epi16(short(blur_reciprocal[R]));
-    const __m256i green_divide = _mm256_set1_epi32(int(blur_reciprocal[R] & 0xFFFF));
-    for (; x + 8 <= n; x += 8) {
-        __m256i v;
-        if constexpr (R == 0) {
-            v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)), rgb_bits);
-        } else {
-            __m256i total = _mm256_setzero_si256(), even = _mm256_setzero_si256();
-            for (int k = -R; k <= R; k++) {
-                const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + k));
-                total = _mm256_add_epi32(total, w);
-                even = _mm256_add_epi16(even, _mm256_and_si256(w, blue_red));
-            }
-            const __m256i odd = _mm256_srli_epi32(_mm256_sub_epi32(total, even), 8);
-            v = _mm256_or_si256(_mm256_mulhi_epu16(even, blue_red_divide),
-                                _mm256_slli_epi32(_mm256_mulhi_epu16(odd, green_divide), 8));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), v);
-    }
-    return x;
-}
-#endif
-
-#if IMGFX_WIDE
-// blur_sse2, sixteen pixels at a time.
-template <int R>
-__attribute__((target("avx512f,avx512bw"))) static int32_t blur_avx512(const uint32_t* s, uint32_t* d, int32_t x,
-                                                                       int32_t n)
-{
-    const __m512i rgb_bits = _mm512_set1_epi32(0x00FFFFFF);
-    const __m512i blue_red = _mm512_set1_epi32(0x00FF00FF);
-    const __m512i blue_red_divide = _mm512_set1_epi16(short(blur_reciprocal[R]));
-    const __m512i green_divide = _mm512_set1_epi32(int(blur_reciprocal[R] & 0xFFFF));
-    for (; x + 16 <= n; x += 16) {
-        __m512i v;
-        if constexpr (R == 0) {
-            v = _mm512_and_si512(_mm512_loadu_si512(s + x), rgb_bits);
-        } else {
-            __m512i total = _mm512_setzero_si512(), even = _mm512_setzero_si512();
-            for (int k = -R; k <= R; k++) {
-                const __m512i w = _mm512_loadu_si512(s + x + k);
-                total = _mm512_add_epi32(total, w);
-                even = _mm512_add_epi16(even, _mm512_and_si512(w, blue_red));
-            }
-            // The all-lanes masked shifts are the plain shifts (whose header
-            // form trips a false uninitialised-value warning in GCC 12).
-            const __mmask16 all = 0xFFFF;
-            const __m512i odd = _mm512_maskz_srli_epi32(all, _mm512_sub_epi32(total, even), 8);
-            v = _mm512_or_si512(_mm512_mulhi_epu16(even, blue_red_divide),
-                                _mm512_maskz_slli_epi32(all, _mm512_mulhi_epu16(odd, green_divide), 8));
-        }
-        _mm512_storeu_si512(d + x, v);
-    }
-    return x;
-}
-#endif
-
-// Span kernel of the fast blur with radius R.
-template <int R>
-struct BlurSpan {
-    void operator()(const uint32_t* s, uint32_t* d, int32_t n) const
-    {
-        int32_t x = 0;
-#if IMGFX_WIDE
-        const WideVectors wide = wide_vectors();
-        if (wide.avx512) x = blur_avx512<R>(s, d, x, n);
-        if (wide.avx2) x = blur_avx2<R>(s, d, x, n);
-#endif
-        x = blur_sse2<R>(s, d, x, n);
-        for (; x < n; x++) d[x] = blur_window<R>(s + x);
-    }
-};
-
-// All rows of the fast blur with radius R, from the bottom up.
-template <int R>
-static void blur_rows(const IMG* source, IMG* destination, int32_t rows, int32_t out_width)
-{
-    const int32_t width = source->width;
-    for (int32_t y = rows - 1; y >= 0; y--) {
-        const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
-        uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
-        row_through<R>(s, width, d, out_width, BlurSpan<R>{});
-    }
-}
-
-using BlurRows = void (*)(const IMG*, IMG*, int32_t, int32_t);
-static constexpr BlurRows blur_rows_for[blur_fast_radius + 1] = {
-    blur_rows<0>, blur_rows<1>, blur_rows<2>, blur_rows<3>, blur_rows<4>, blur_rows<5>, blur_rows<6>, blur_rows<7>};
-
 // Blurs each row of the source into the destination, every channel with its own radius.
 void imgfx_blur(IMG* source, IMG* destination, int32_t red_radius, int32_t green_radius,
                 int32_t blue_radius)
@@ -375,15 +92,13 @@ void imgfx_blur(IMG* source, IMG* destination, int32_t red_radius, int32_t green
     if (red_radius < 0 || green_radius < 0 || blue_radius < 0) { imgfx_fail(); return; }
     const int32_t width = source->width, out_width = int32_t(min64(width, destination->width));
     const int32_t rows = int32_t(min64(source->height, destination->height));
-    const int32_t r = red_radius;
-    if (r == green_radius && r == blue_radius && r <= blur_fast_radius) {
-        blur_rows_for[r](source, destination, rows, out_width);
-        return;
+    const bool one_radius = red_radius == green_radius && red_radius == blue_radius;
+    for (int32_t y = rows - 1; y >= 0; y--) {
+        const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
+        uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
+        if (one_radius && simd_blur_row(s, size_t(width), d, size_t(out_width), red_radius)) continue;
+        blur_row(s, d, width, out_width, red_radius, green_radius, blue_radius);
     }
-    for (int32_t y = rows - 1; y >= 0; y--)
-        blur_row(source->pixels + static_cast<size_t>(y) * width,
-                 destination->pixels + static_cast<size_t>(y) * destination->width, width, out_width,
-                 red_radius, green_radius, blue_radius);
 }
 
 // ---------------------------------------------------------------------------
@@ -413,132 +128,6 @@ static inline uint32_t glare_pixel(const uint32_t* s, int32_t width, int32_t x, 
     return rgb(at_most_255(r), at_most_255(g), at_most_255(b));
 }
 
-// One pixel of the glare for shifts 0 to 15, its neighbours readable: for
-// these every field's shift count comes down to the channel shifted by s.
-static inline uint32_t glare_window(const uint32_t* p, int shift)
-{
-    uint32_t r = red(p[0]), g = green(p[0]), b = blue(p[0]);
-    for (int n : glare_neighbours) {
-        r += red(p[n]) >> shift;
-        g += green(p[n]) >> shift;
-        b += blue(p[n]) >> shift;
-    }
-    return rgb(at_most_255(r), at_most_255(g), at_most_255(b));
-}
-
-// The vector glare for shifts 0 to 15: bytes shifted and masked, then added
-// with saturation, which for these non-negative terms is the sum limited to 255.
-#if defined(__wasm_simd128__)
-// WebAssembly's compiler takes a vector shift by a count that is not a
-// constant apart into scalars, so each shift has its own loop.
-template <int Shift>
-static int32_t glare_wasm(const uint32_t* s, uint32_t* d, int32_t x, int32_t n)
-{
-    const v128_t kept = wasm_i8x16_const_splat(int8_t(uint8_t(0xFF >> Shift)));
-    const v128_t rgb_bits = wasm_i32x4_const_splat(0x00FFFFFF);
-    for (; x + 4 <= n; x += 4) {
-        const uint32_t* p = s + x;
-        v128_t sum = wasm_v128_load(p);
-        for (int k : glare_neighbours)
-            sum = wasm_u8x16_add_sat(sum, wasm_v128_and(wasm_u16x8_shr(wasm_v128_load(p + k), Shift), kept));
-        wasm_v128_store(d + x, wasm_v128_and(sum, rgb_bits));
-    }
-    return x;
-}
-
-template <int... Shift>
-static constexpr auto glare_wasm_table(std::integer_sequence<int, Shift...>)
-{
-    return std::array<int32_t (*)(const uint32_t*, uint32_t*, int32_t, int32_t), sizeof...(Shift)>{
-        glare_wasm<Shift>...};
-}
-static constexpr auto glare_wasm_for = glare_wasm_table(std::make_integer_sequence<int, 16>{});
-#endif
-
-static int32_t glare_sse2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n, int shift)
-{
-#if defined(__wasm_simd128__)
-    x = glare_wasm_for[shift](s, d, x, n);
-#elif defined(__SSE2__)
-    const __m128i count = _mm_cvtsi32_si128(shift);
-    const __m128i kept = _mm_set1_epi8(char(0xFF >> shift));
-    const __m128i rgb_bits = _mm_set1_epi32(0x00FFFFFF);
-    for (; x + 4 <= n; x += 4) {
-        const uint32_t* p = s + x;
-        __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        for (int k : glare_neighbours) {
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-            sum = _mm_adds_epu8(sum, _mm_and_si128(_mm_srl_epi16(w, count), kept));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(sum, rgb_bits));
-    }
-#else
-    (void)s;
-    (void)d;
-    (void)n;
-    (void)shift;
-#endif
-    return x;
-}
-
-#if IMGFX_WIDE
-// glare_sse2, eight pixels at a time.
-__attribute__((target("avx2"))) static int32_t glare_avx2(const uint32_t* s, uint32_t* d, int32_t x, int32_t n,
-                                                          int shift)
-{
-    const __m128i count = _mm_cvtsi32_si128(shift);
-    const __m256i kept = _mm256_set1_epi8(char(0xFF >> shift));
-    const __m256i rgb_bits = _mm256_set1_epi32(0x00FFFFFF);
-    for (; x + 8 <= n; x += 8) {
-        const uint32_t* p = s + x;
-        __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        for (int k : glare_neighbours) {
-            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
-            sum = _mm256_adds_epu8(sum, _mm256_and_si256(_mm256_srl_epi16(w, count), kept));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_and_si256(sum, rgb_bits));
-    }
-    return x;
-}
-#endif
-
-#if IMGFX_WIDE
-// glare_sse2, sixteen pixels at a time.
-__attribute__((target("avx512f,avx512bw"))) static int32_t glare_avx512(const uint32_t* s, uint32_t* d, int32_t x,
-                                                                        int32_t n, int shift)
-{
-    const __m128i count = _mm_cvtsi32_si128(shift);
-    const __m512i kept = _mm512_set1_epi8(char(0xFF >> shift));
-    const __m512i rgb_bits = _mm512_set1_epi32(0x00FFFFFF);
-    for (; x + 16 <= n; x += 16) {
-        const uint32_t* p = s + x;
-        __m512i sum = _mm512_loadu_si512(p);
-        for (int k : glare_neighbours) {
-            const __m512i w = _mm512_loadu_si512(p + k);
-            sum = _mm512_adds_epu8(sum, _mm512_and_si512(_mm512_srl_epi16(w, count), kept));
-        }
-        _mm512_storeu_si512(d + x, _mm512_and_si512(sum, rgb_bits));
-    }
-    return x;
-}
-#endif
-
-// Span kernel of the glare for shifts 0 to 15.
-struct GlareSpan {
-    int shift;
-    void operator()(const uint32_t* s, uint32_t* d, int32_t n) const
-    {
-        int32_t x = 0;
-#if IMGFX_WIDE
-        const WideVectors wide = wide_vectors();
-        if (wide.avx512) x = glare_avx512(s, d, x, n, shift);
-        if (wide.avx2) x = glare_avx2(s, d, x, n, shift);
-#endif
-        x = glare_sse2(s, d, x, n, shift);
-        for (; x < n; x++) d[x] = glare_window(s + x, shift);
-    }
-};
-
 // Brightens each pixel of the source by its horizontal neighbours into the destination.
 void imgfx_glare(IMG* source, IMG* destination, int8_t shift)
 {
@@ -547,15 +136,11 @@ void imgfx_glare(IMG* source, IMG* destination, int8_t shift)
     const int32_t width = source->width, out_width = int32_t(min64(width, destination->width));
     const int32_t rows = int32_t(min64(source->height, destination->height));
     const GlareShift k = {uint32_t(16 + shift) & 31, uint32_t(8 + shift) & 31, uint32_t(shift) & 31};
-    const bool fast = shift >= 0 && shift <= 15;
     for (int32_t y = rows - 1; y >= 0; y--) {
         const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
         uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
-        if (fast) {
-            row_through<2>(s, width, d, out_width, GlareSpan{shift});
-        } else {
-            for (int32_t x = 0; x < out_width; x++) d[x] = glare_pixel(s, width, x, k);
-        }
+        if (simd_glare_row(s, size_t(width), d, size_t(out_width), shift)) continue;
+        for (int32_t x = 0; x < out_width; x++) d[x] = glare_pixel(s, width, x, k);
     }
 }
 

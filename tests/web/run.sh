@@ -23,21 +23,8 @@ keys=1150:g
 # Node.js's own fetch would be used for the .wasm file; the file system is meant.
 node --no-experimental-fetch build/web-cmake/tools/capture/vorn4026-capture.js \
   --keys $keys --png "$work/wasm" --every 100 --audio "$work/wasm.wav" 2>/dev/null
-cmp "$work/native.wav" "$work/wasm.wav"
-echo "PASS: the WebAssembly capture plays the same sound ($(stat -c %s "$work/wasm.wav") bytes)"
-count=0
-for picture in "$work"/native/*.png; do
-  name=$(basename "$picture")
-  [ -f "$work/wasm/$name" ] || { echo "FAIL: the WebAssembly capture wrote no $name"; exit 1; }
-  # Pixels, not files: the two builds compress their pictures differently.
-  if ! cmp -s <(convert "$picture" rgb:-) <(convert "$work/wasm/$name" rgb:-); then
-    echo "FAIL: $name differs between the native and the WebAssembly capture"
-    exit 1
-  fi
-  count=$((count + 1))
-done
-[ "$count" -ge 50 ] || { echo "FAIL: only $count frames compared"; exit 1; }
-echo "PASS: the WebAssembly capture shows the same $count frames"
+source "$root/tests/same_capture.sh"
+same_capture "$work/native" "$work/wasm" WebAssembly
 
 (cd "$here" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 node "$here/browser_test.mjs" "$root/build/web" "$build/tests/xt_shot" "$build/web-test" "${@:2}"

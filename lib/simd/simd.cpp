@@ -1,0 +1,358 @@
+// SIMD: the pixel kernels over Highway. This file is compiled once for each
+// target: Highway includes it again per target (foreach_target.h), each pass
+// building the kernels in that target's namespace; the part under HWY_ONCE,
+// built once, picks the best target at run time. In WebAssembly there is
+// one target, SIMD128, chosen when compiled.
+#include "simd/simd.h"
+
+#include "base/base.h"
+
+// Highway includes this file once per target; the record is defined once.
+#ifndef SIMD_MODULE_DEFINED
+#define SIMD_MODULE_DEFINED
+extern const MODULE_ID simd_module = {"SIMD", "20261216", "VORN4026", "any", "raster"};
+#endif
+
+#if VORN_HWY
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "simd/simd.cpp"
+#if defined(__EMSCRIPTEN__)
+#define HWY_COMPILE_ONLY_STATIC 1
+#else
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#endif
+#include <hwy/highway.h>
+
+#include <utility>
+
+HWY_BEFORE_NAMESPACE();
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET == HWY_SCALAR
+// One lane at a time is the plain loop's pace: the plain loops do it all.
+size_t AddSaturate(uint32_t*, size_t, uint32_t) { return 0; }
+size_t SubSaturate(uint32_t*, size_t, uint32_t) { return 0; }
+size_t KeyedRow(const uint32_t*, uint32_t*, size_t) { return 0; }
+bool BlurRow(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
+bool GlareRow(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
+#else
+
+using D = hn::ScalableTag<uint32_t>;
+using D16 = hn::Repartition<uint16_t, D>;
+using D8 = hn::Repartition<uint8_t, D>;
+
+// Saturating byte arithmetic gives exactly each channel's sum limited to 255
+// or difference limited to 0; the top byte is cleared.
+template <bool Add>
+static size_t saturate(uint32_t* p, size_t count, uint32_t color)
+{
+    const D d;
+    const D8 d8;
+    const size_t n = hn::Lanes(d);
+    const auto c = hn::BitCast(d8, hn::Set(d, color));
+    const auto keep = hn::Set(d, 0xFFFFFFu);
+    size_t i = 0;
+    for (; i + n <= count; i += n) {
+        const auto v = hn::BitCast(d8, hn::LoadU(d, p + i));
+        const auto r = Add ? hn::SaturatedAdd(v, c) : hn::SaturatedSub(v, c);
+        hn::StoreU(hn::And(hn::BitCast(d, r), keep), d, p + i);
+    }
+    return i;
+}
+
+size_t AddSaturate(uint32_t* p, size_t count, uint32_t color) { return saturate<true>(p, count, color); }
+size_t SubSaturate(uint32_t* p, size_t count, uint32_t color) { return saturate<false>(p, count, color); }
+
+// Every pixel is stored, the old one where the key (0) shows through. The
+// copy is idempotent, so the last vector may overlap the one before it.
+size_t KeyedRow(const uint32_t* s, uint32_t* d_row, size_t count)
+{
+    const D d;
+    const size_t n = hn::Lanes(d);
+    if (count < n) return 0;
+    const auto key = hn::Zero(d);
+    for (size_t i = 0;; i += n) {
+        if (i + n > count) i = count - n;
+        const auto v = hn::LoadU(d, s + i);
+        hn::StoreU(hn::IfThenElse(hn::Eq(v, key), hn::LoadU(d, d_row + i), v), d, d_row + i);
+        if (i + n == count) return count;
+    }
+}
+
+// Runs `vectors(x)` for the vectors at x of columns [0, count), the last
+// one overlapping the one before, which the callers allow (each column is
+// a function of what is read only); count is at least a vector.
+template <class Vectors>
+static void overlapping(size_t count, const Vectors& vectors)
+{
+    const size_t n = hn::Lanes(D());
+    for (size_t x = 0;; x += n) {
+        if (x + n > count) x = count - n;
+        vectors(x);
+        if (x + n == count) return;
+    }
+}
+
+// The blur's and the glare's rows: `window(from, x)` computes the vector of
+// output columns x .. x + lanes - 1 reading `from` (column x) up to `reach`
+// columns either side. Vectors whose reach lies within the row read it in
+// place; the few at the ends read a copy of their columns with black columns
+// outside the row. The row holds at least a vector of output columns.
+constexpr size_t pad = 8;
+static_assert(pad >= simd_blur_radius && pad >= 2, "the copy holds every column a window reaches");
+
+template <size_t Reach, class Window>
+static void row_windows(const uint32_t* row, size_t width, size_t out_width, const Window& window)
+{
+    const size_t n = hn::Lanes(D());
+    HWY_ALIGN uint32_t edge[HWY_MAX_BYTES / sizeof(uint32_t) + 2 * pad];
+    overlapping(out_width, [&](size_t x) {
+        if (x >= Reach && x + n + Reach <= width) {
+            window(row + x, x);
+            return;
+        }
+        // edge[i] holds column x - pad + i.
+        for (size_t i = 0; i < n + 2 * pad; i++) {
+            const int64_t column = int64_t(x + i) - int64_t(pad);
+            edge[i] = column >= 0 && column < int64_t(width) ? row[column] : 0;
+        }
+        window(edge + pad, x);
+    });
+}
+
+// floor(s / d) as (s * ceil(65536 / d)) >> 16 for d = 2R + 1, exact for
+// every window sum s from 0 to 255 d up to R = 7 (checked below).
+static constexpr uint32_t blur_reciprocal(int32_t r) { return (65536u + uint32_t(2 * r)) / uint32_t(2 * r + 1); }
+static constexpr bool every_reciprocal_exact(void)
+{
+    for (int32_t r = 1; r <= simd_blur_radius; r++) {
+        const uint32_t d = uint32_t(2 * r + 1), m = blur_reciprocal(r);
+        for (uint32_t s = 0; s <= 255 * d; s++)
+            if (((s * m) >> 16) != s / d) return false;
+    }
+    return true;
+}
+static_assert(every_reciprocal_exact(), "every blur radius needs an exact reciprocal");
+
+// The blur with radius R. Per pixel, the 32-bit sum of the window's pixels
+// holds blue + 256 green + 65536 red (+ the top bytes higher up) with the
+// carries in place, and the sums of the masked blue and red bytes (16-bit
+// lanes) are exact, so their difference shifted down by 8 is the green sum.
+// Each sum is divided by one 16-bit multiply-high; the top byte's lane is
+// multiplied by 0.
+template <int R>
+static void blur(const uint32_t* row, size_t width, uint32_t* out, size_t out_width)
+{
+    const D d;
+    const D16 d16;
+    const auto blue_red = hn::Set(d, 0x00FF00FFu);
+    const auto blue_red_divide = hn::Set(d16, uint16_t(blur_reciprocal(R)));
+    const auto green_divide = hn::BitCast(d16, hn::Set(d, blur_reciprocal(R)));
+    row_windows<R>(row, width, out_width, [&](const uint32_t* s, size_t x) {
+        auto total = hn::Zero(d);
+        auto even = hn::Zero(d16);
+        for (int k = -R; k <= R; k++) {
+            const auto w = hn::LoadU(d, s + k);
+            total = hn::Add(total, w);
+            even = hn::Add(even, hn::BitCast(d16, hn::And(w, blue_red)));
+        }
+        const auto odd = hn::BitCast(d16, hn::ShiftRight<8>(hn::Sub(total, hn::BitCast(d, even))));
+        const auto green = hn::ShiftLeft<8>(hn::BitCast(d, hn::MulHigh(odd, green_divide)));
+        hn::StoreU(hn::Or(hn::BitCast(d, hn::MulHigh(even, blue_red_divide)), green), d, out + x);
+    });
+}
+
+// Radius 0 leaves each pixel as it is, without its top byte.
+static void blur_none(const uint32_t* row, uint32_t* out, size_t out_width)
+{
+    const D d;
+    const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
+    overlapping(out_width, [&](size_t x) { hn::StoreU(hn::And(hn::LoadU(d, row + x), rgb_bits), d, out + x); });
+}
+
+bool BlurRow(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t radius)
+{
+    if (out_width < hn::Lanes(D())) return false;
+    switch (radius) {
+    case 0: blur_none(row, out, out_width); return true;
+    case 1: blur<1>(row, width, out, out_width); return true;
+    case 2: blur<2>(row, width, out, out_width); return true;
+    case 3: blur<3>(row, width, out, out_width); return true;
+    case 4: blur<4>(row, width, out, out_width); return true;
+    case 5: blur<5>(row, width, out, out_width); return true;
+    case 6: blur<6>(row, width, out, out_width); return true;
+    case 7: blur<7>(row, width, out, out_width); return true;
+    default: return false;
+    }
+}
+
+// The glare with shift S: each neighbour's bytes shifted down within their
+// 16-bit lanes and masked to their own channel, then added with saturation,
+// which for these non-negative terms is the sum limited to 255. The shift is
+// a constant (a vector shift by a variable count is slow in WebAssembly).
+template <int S>
+static void glare(const uint32_t* row, size_t width, uint32_t* out, size_t out_width)
+{
+    const D d;
+    const D16 d16;
+    const D8 d8;
+    const auto kept = hn::Set(d8, uint8_t(0xFF >> S));
+    const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
+    row_windows<2>(row, width, out_width, [&](const uint32_t* p, size_t x) {
+        auto sum = hn::BitCast(d8, hn::LoadU(d, p));
+        for (int k : {-2, -1, 1, 2}) {
+            const auto w = hn::BitCast(d16, hn::LoadU(d, p + k));
+            sum = hn::SaturatedAdd(sum, hn::And(hn::BitCast(d8, hn::ShiftRight<S>(w)), kept));
+        }
+        hn::StoreU(hn::And(hn::BitCast(d, sum), rgb_bits), d, out + x);
+    });
+}
+
+template <int... S>
+static void glare_for(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift,
+                      std::integer_sequence<int, S...>)
+{
+    (void)((shift == S ? (glare<S>(row, width, out, out_width), true) : false) || ...);
+}
+
+bool GlareRow(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift)
+{
+    if (out_width < hn::Lanes(D()) || shift < 0 || shift > 15) return false;
+    glare_for(row, width, out, out_width, shift, std::make_integer_sequence<int, 16>{});
+    return true;
+}
+
+#endif  // HWY_TARGET == HWY_SCALAR
+}  // namespace HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include <hwy/targets.h>
+
+HWY_EXPORT(AddSaturate);
+HWY_EXPORT(SubSaturate);
+HWY_EXPORT(KeyedRow);
+HWY_EXPORT(BlurRow);
+HWY_EXPORT(GlareRow);
+
+// Natively each call goes to the best target the processor has (asked once,
+// at the first call); in WebAssembly to the one compiled.
+#if defined(__EMSCRIPTEN__)
+#define SIMD_CALL(kernel) HWY_STATIC_DISPATCH(kernel)
+#else
+#define SIMD_CALL(kernel) HWY_DYNAMIC_DISPATCH(kernel)
+#endif
+
+// Adds the colour to each pixel of the whole vectors at the start of the span.
+size_t simd_add_saturate(uint32_t* pixels, size_t count, uint32_t color)
+{
+    return SIMD_CALL(AddSaturate)(pixels, count, color);
+}
+
+// Subtracts the colour from each pixel of the whole vectors at the start of the span.
+size_t simd_sub_saturate(uint32_t* pixels, size_t count, uint32_t color)
+{
+    return SIMD_CALL(SubSaturate)(pixels, count, color);
+}
+
+// Copies the non-black pixels of the row, the whole row when it holds a vector.
+size_t simd_keyed_row(const uint32_t* source, uint32_t* destination, size_t count)
+{
+    return SIMD_CALL(KeyedRow)(source, destination, count);
+}
+
+// Blurs the row with one radius where the vectors can.
+bool simd_blur_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t radius)
+{
+    if (radius < 0 || radius > simd_blur_radius || out_width > width) return false;
+    return SIMD_CALL(BlurRow)(row, width, out, out_width, radius);
+}
+
+// Brightens the row by its neighbours where the vectors can.
+bool simd_glare_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift)
+{
+    if (out_width > width) return false;
+    return SIMD_CALL(GlareRow)(row, width, out, out_width, shift);
+}
+
+#if !defined(__EMSCRIPTEN__)
+// The one target the kernels are restricted to; 0 when none is.
+static int64_t simd_forced = 0;
+
+// Sets the targets taken as supported (0: those the processor has) and has
+// the next call choose again.
+static void simd_choose(int64_t forced)
+{
+    simd_forced = forced;
+    hwy::SetSupportedTargetsForTest(forced);
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+}
+#endif
+
+// Lists the targets compiled in, best first (the lowest bit is the best).
+size_t simd_targets(SIMD_TARGET* list, size_t max)
+{
+#if defined(__EMSCRIPTEN__)
+    const int64_t supported = HWY_STATIC_TARGET;
+#else
+    const int64_t forced = simd_forced;
+    simd_choose(0);
+    const int64_t supported = hwy::SupportedTargets();
+    simd_choose(forced);
+#endif
+    size_t n = 0;
+    for (int64_t left = HWY_TARGETS; left != 0; left &= left - 1) {
+        const int64_t bit = left & -left;
+        if (n < max) list[n] = {bit, hwy::TargetName(bit), (supported & bit) != 0};
+        n++;
+    }
+    return n;
+}
+
+// Restricts the kernels to one target the processor has, or to the best with 0.
+bool simd_use(int64_t bits)
+{
+    if (bits != 0 && (bits & (bits - 1)) != 0) return false;
+    if (bits != 0 && (bits & HWY_TARGETS) == 0) return false;
+#if defined(__EMSCRIPTEN__)
+    return true;
+#else
+    const int64_t forced = simd_forced;
+    simd_choose(0);
+    if (bits != 0 && (hwy::SupportedTargets() & bits) == 0) {
+        simd_choose(forced);
+        return false;
+    }
+    simd_choose(bits);
+    return true;
+#endif
+}
+
+// Names the target the kernels run on now.
+const char* simd_current(void)
+{
+#if defined(__EMSCRIPTEN__)
+    return hwy::TargetName(HWY_STATIC_TARGET);
+#else
+    const int64_t best = hwy::SupportedTargets() & HWY_TARGETS;
+    return hwy::TargetName(best & -best);
+#endif
+}
+#endif  // HWY_ONCE
+
+#else  // no Highway: every kernel leaves the whole span to the plain loops
+
+size_t simd_add_saturate(uint32_t*, size_t, uint32_t) { return 0; }
+size_t simd_sub_saturate(uint32_t*, size_t, uint32_t) { return 0; }
+size_t simd_keyed_row(const uint32_t*, uint32_t*, size_t) { return 0; }
+bool simd_blur_row(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
+bool simd_glare_row(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
+size_t simd_targets(SIMD_TARGET* list, size_t max)
+{
+    if (max > 0) list[0] = {0, "plain", true};
+    return 1;
+}
+bool simd_use(int64_t bits) { return bits == 0; }
+const char* simd_current(void) { return "plain"; }
+#endif  // VORN_HWY

@@ -1,0 +1,42 @@
+// SIMD: the vector forms of the per-frame pixel loops, written once.
+//
+// Each kernel works through a span of 0x00RRGGBB pixels as many at a time as
+// the vector unit holds; what it leaves, the caller finishes with its plain
+// loop, which is also the reference every kernel equals bit for bit. The kernels are compiled for every vector
+// unit the build can target (SSSE3, SSE4, AVX2 and AVX-512 on x86-64, NEON
+// and SVE on arm64, SIMD128 in WebAssembly) and the best one the processor
+// has is taken at run time; a processor with none takes the portable form.
+// The top byte of every result is 0.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The arithmetic of the colour tints, in place, each channel saturating,
+// and the keyed copy of a row between two images (black source pixels keep
+// the destination's). Each answers how many pixels it did from the start.
+size_t simd_add_saturate(uint32_t* pixels, size_t count, uint32_t color);
+size_t simd_sub_saturate(uint32_t* pixels, size_t count, uint32_t color);
+size_t simd_keyed_row(const uint32_t* source, uint32_t* destination, size_t count);
+
+// The blur's and the glare's row: columns [0, out_width) of `out` from a
+// row of `width` columns (out_width <= width), columns outside it black. The
+// blur takes one radius from 0 to simd_blur_radius for all channels, the
+// glare shifts from 0 to 15. They answer false, writing nothing, for other
+// values, rows narrower than a vector, or where no vector target runs; the
+// caller's plain loop then does the row.
+constexpr int32_t simd_blur_radius = 7;
+bool simd_blur_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t radius);
+bool simd_glare_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift);
+
+// The targets built in, best first, for the tests: simd_targets fills up to
+// `max` entries and answers how many there are; simd_use restricts the
+// kernels to one target the processor has (0: the best again) and answers
+// false, changing nothing, for one it lacks.
+struct SIMD_TARGET {
+    int64_t bits;
+    const char* name;
+    bool supported;  // by this processor
+};
+size_t simd_targets(SIMD_TARGET* list, size_t max);
+bool simd_use(int64_t bits);
+const char* simd_current(void);
