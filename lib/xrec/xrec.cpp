@@ -16,13 +16,13 @@
 #include "encode/encode.h"
 #include "img/img.h"
 #include "png/png.h"
+#include "thread/thread.h"
 #include "xdpy/xdpy.h"
 #include "xdpy/xdpy_xlib.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,19 +99,6 @@ int64_t now_us(void)
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
-// Starts a thread with every signal blocked, so that signals stay with the
-// frame loop and a pipe whose reader died fails its write instead of ending
-// the demo.
-bool start_thread(pthread_t* thread, void* (*run)(void*), void* argument)
-{
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    const bool started = pthread_create(thread, nullptr, run, argument) == 0;
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    return started;
 }
 
 // The contents of a small text file, or "" when it cannot be read.
@@ -254,7 +241,7 @@ void shot_take(void)
     const size_t bytes = size_t(shot->width) * shot->height * sizeof(uint32_t);
     shot->pixels = static_cast<uint32_t*>(std::malloc(bytes));
     if (shot->pixels) std::memcpy(shot->pixels, shown_frame->pixels, bytes);
-    if (!shot->pixels || !start_thread(&shot_thread, shot_run, shot)) {
+    if (!shot->pixels || !thread_start(&shot_thread, shot_run, shot)) {
         std::fprintf(stderr, "vorn4026: cannot save %s: out of memory\n", path.c_str());
         std::remove(path.c_str());
         std::free(shot->pixels);
@@ -446,13 +433,8 @@ Recording* record_new(const std::string& path)
     r->scale = shown_scale;
     r->frames = static_cast<uint32_t*>(std::malloc(size_t(frame_slots) * r->width * r->height * sizeof(uint32_t)));
     r->sound = static_cast<int16_t*>(std::malloc(size_t(sound_capacity) * sizeof(int16_t)));
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_mutex_init(&r->lock, nullptr);
-    pthread_cond_init(&r->changed, &attributes);
-    pthread_condattr_destroy(&attributes);
-    if (r->frames && r->sound && start_thread(&r->thread, worker_run, r)) return r;
+    thread_sync_init(&r->lock, &r->changed);
+    if (r->frames && r->sound && thread_start(&r->thread, worker_run, r)) return r;
     std::fprintf(stderr, "vorn4026: cannot record %s: out of memory\n", path.c_str());
     std::remove(path.c_str());
     pthread_cond_destroy(&r->changed);

@@ -6,8 +6,9 @@
 // nothing to write, and never spins.
 #include "xsnd/xsnd_writer.h"
 
+#include "thread/thread.h"
+
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -110,12 +111,7 @@ XSND_WRITER* xsnd_writer_start(XSND_DEVICE* device, XSND_OPENER open, void* argu
     if (!w) return nullptr;
     w->blocks = static_cast<int16_t*>(std::calloc(size_t(depth) * size_t(block_samples), sizeof(int16_t)));
     w->counts = static_cast<int32_t*>(std::calloc(size_t(depth), sizeof(int32_t)));
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_mutex_init(&w->lock, nullptr);
-    pthread_cond_init(&w->changed, &attributes);
-    pthread_condattr_destroy(&attributes);
+    thread_sync_init(&w->lock, &w->changed);
     w->threaded = thread;
     w->device = device;
     w->opened = device != nullptr;
@@ -126,13 +122,8 @@ XSND_WRITER* xsnd_writer_start(XSND_DEVICE* device, XSND_OPENER open, void* argu
     w->level = -1;
     bool started = w->blocks && w->counts;
     if (started && thread) {
-        // Signals stay with the frame loop's thread.
-        sigset_t all, old;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &old);
         pthread_t id;
-        started = pthread_create(&id, nullptr, xsnd_writer_run, w) == 0;
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        started = thread_start(&id, xsnd_writer_run, w);
         if (started) pthread_detach(id);
     }
     if (!started) {
