@@ -4,7 +4,8 @@
 #   2. the capture tool under Node.js records the first full cycle exactly
 #      as the native one does: every hundredth frame (among them every golden
 #      frame) with the same pixels, and the same WAV bytes;
-#   3. the page in Debian's chromium (browser_test.mjs).
+#   3. the page's app icons are the native icon tool's, pixel for pixel;
+#   4. the page in Debian's chromium (browser_test.mjs).
 #   tests/web/run.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,6 +39,15 @@ for picture in "$work"/native/*.png; do
 done
 [ "$count" -ge 50 ] || { echo "FAIL: only $count frames compared"; exit 1; }
 echo "PASS: the WebAssembly capture shows the same $count frames"
+
+"$build/tools/icons/vorn4026-icons" "$work/icons" 192 512
+for n in 192 512; do
+  if ! cmp -s <(convert "$work/icons/${n}x${n}/apps/vorn4026.png" rgb:-) <(convert "build/web/vorn4026-$n.png" rgb:-); then
+    echo "FAIL: the page's ${n}px icon is not the icon tool's"
+    exit 1
+  fi
+done
+echo "PASS: the page's app icons are the icon tool's"
 
 (cd "$here" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 node "$here/browser_test.mjs" "$root/build/web" "$build/tests/xt_shot" "$build/web-test" "${@:2}"
