@@ -45,7 +45,7 @@ pass "${#bad_scales[@]} scales with signs or spaces refused; control bytes shown
 # The tools: each answers --help and refuses an unknown option or a stray
 # argument in one line with status 2, as the demo does.
 tools=("$demo" "$VORN_BIN/tools/capture/vorn4026-capture" "$VORN_BIN/tools/assetgen/vorn4026-assetgen"
-  "$VORN_BIN/tools/contact/vorn4026-contact")
+  "$VORN_BIN/tools/contact/vorn4026-contact" "$VORN_BIN/tools/icons/vorn4026-icons")
 for tool in "${tools[@]}"; do
   name=$(basename "$tool")
   out=$("$tool" --help) && grep -q "^usage: $name" <<<"$out" || fail "$name --help: $out"
@@ -57,6 +57,27 @@ for tool in "${tools[@]}"; do
   done
 done
 pass "${#tools[@]} programs answer --help and refuse unknown options in one line"
+
+# The icon tool: each bad command line refused before any icon is drawn; the
+# sizes it is given drawn, each its own size.
+icons="$VORN_BIN/tools/icons/vorn4026-icons" out_dir=$(mktemp -d)
+cases=("|a directory" "$out_dir|'$out_dir'" "$out_dir 16 7|'7'" "$out_dir 16 1025|'1025'" "$out_dir 16 12x|'12x'"
+  "$out_dir 16 0016x|'0016x'" "$out_dir 16 -16|'-16'" "$out_dir $(seq -s ' ' 8 40)|'40'")
+for c in "${cases[@]}"; do
+  args=${c%%|*} want=${c#*|}
+  # shellcheck disable=SC2086
+  err=$("$icons" $args 2>&1 >/dev/null); status=$?
+  [ "$status" = 2 ] && [ "$(wc -l <<<"$err")" = 1 ] && grep -qF -- "$want" <<<"$err" ||
+    fail "vorn4026-icons '$args' gave status $status: $err"
+  [ -z "$(ls -A "$out_dir")" ] || fail "vorn4026-icons '$args' drew $(ls "$out_dir")"
+done
+"$icons" "$out_dir/web" 192 512 8 || fail "vorn4026-icons $out_dir/web 192 512 8 gave status $?"
+for n in 192 512 8; do
+  file "$out_dir/web/${n}x${n}/apps/vorn4026.png" | grep -q "PNG image data, $n x $n," ||
+    fail "the ${n}px icon is $(file "$out_dir/web/${n}x${n}/apps/vorn4026.png")"
+done
+rm -rf "$out_dir"
+pass "vorn4026-icons refuses ${#cases[@]} bad command lines and draws the sizes it is given"
 
 # No display: an unset DISPLAY and one that does not answer are told apart.
 for n in $(seq 4026 4126); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done

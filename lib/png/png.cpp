@@ -9,6 +9,21 @@
 
 #if VORN_HAVE_LIBPNG
 #include <png.h>
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
+#if !VORN_HAVE_LIBPNG && defined(__EMSCRIPTEN__)
+// Compresses size bytes at data into the zlib stream at out (capacity bytes)
+// with Node.js's own zlib; answers its length, or -1 outside Node.js or when
+// it does not fit.
+EM_JS(int, png_node_deflate, (const uint8_t* data, int size, uint8_t* out, int capacity), {
+    if (typeof process !== 'object' || !process.versions || !process.versions.node) return -1;
+    var z = require('zlib').deflateSync(HEAPU8.subarray(data, data + size), {level: 9});
+    if (z.length > capacity) return -1;
+    HEAPU8.set(z, out);
+    return z.length;
+});
 #endif
 
 namespace {
@@ -67,17 +82,9 @@ bool png_chunk(FILE* file, const char* type, const std::vector<uint8_t>& body)
     return std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
 }
 
-bool png_encode(FILE* file, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t scale)
+// The rows as a zlib stream of stored blocks of at most 65535 bytes.
+std::vector<uint8_t> stored_stream(const std::vector<uint8_t>& raw)
 {
-    // Rows of filter 0 and R, G, B, in zlib stored blocks of at most 65535 bytes.
-    const size_t row_bytes = size_t(width) * scale * 3;
-    std::vector<uint8_t> raw(size_t(height) * scale * (1 + row_bytes));
-    for (int32_t y = 0; y < height; y++) {
-        uint8_t* first = raw.data() + size_t(y) * scale * (1 + row_bytes);
-        first[0] = 0;
-        png_row(pixels + size_t(y) * stride, width, scale, first + 1);
-        for (int32_t k = 1; k < scale; k++) std::memcpy(first + k * (1 + row_bytes), first, 1 + row_bytes);
-    }
     std::vector<uint8_t> z = {0x78, 0x01};
     uint32_t a = 1, b = 0;
     for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
@@ -90,6 +97,27 @@ bool png_encode(FILE* file, const uint32_t* pixels, int32_t width, int32_t heigh
     }
     z.resize(z.size() + 4);
     put_be32(z.data() + z.size() - 4, (b << 16) | a);
+    return z;
+}
+
+bool png_encode(FILE* file, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t scale)
+{
+    // Rows of filter 0 and R, G, B, compressed where Node.js is there to do it.
+    const size_t row_bytes = size_t(width) * scale * 3;
+    std::vector<uint8_t> raw(size_t(height) * scale * (1 + row_bytes));
+    for (int32_t y = 0; y < height; y++) {
+        uint8_t* first = raw.data() + size_t(y) * scale * (1 + row_bytes);
+        first[0] = 0;
+        png_row(pixels + size_t(y) * stride, width, scale, first + 1);
+        for (int32_t k = 1; k < scale; k++) std::memcpy(first + k * (1 + row_bytes), first, 1 + row_bytes);
+    }
+    std::vector<uint8_t> z;
+#ifdef __EMSCRIPTEN__
+    z.resize(raw.size() + raw.size() / 1000 + 64);
+    const int packed = png_node_deflate(raw.data(), int(raw.size()), z.data(), int(z.size()));
+    z.resize(size_t(std::max(packed, 0)));
+#endif
+    if (z.empty()) z = stored_stream(raw);
     std::vector<uint8_t> header(13);
     put_be32(header.data(), uint32_t(width * scale));
     put_be32(header.data() + 4, uint32_t(height * scale));

@@ -2,7 +2,8 @@
 //
 // Pixels are 0x00RRGGBB, rows `stride` pixels apart; each is written as a
 // sharp square `scale` pixels on a side. With libpng the data is compressed;
-// without it (a WebAssembly build) it goes into stored blocks: larger files
+// without it (a WebAssembly build) Node.js's zlib compresses it when the
+// program runs there, and elsewhere it goes into stored blocks: larger files
 // with the same pixels. Nothing is kept between calls.
 #pragma once
 #include <cstdint>

@@ -257,7 +257,7 @@ export async function checkOffline(t) {
   const html = fs.readFileSync(path.join(copy, 'vorn4026.html'), 'utf8');
   const marked = html.replace('<title>VORN4026</title>', '<title>VORN4026</title><meta name="build" content="next">');
   fs.writeFileSync(path.join(copy, 'vorn4026.html'), marked);
-  execFileSync('python3', [path.join(t.sourceDir, 'lib/platform/web/offline.py'), copy, path.join(t.sourceDir, 'assets/logo.pbm')]);
+  execFileSync('python3', [path.join(t.sourceDir, 'lib/platform/web/offline.py'), copy]);
   const visit = async () => {
     await page.reload({ waitUntil: 'load' }).catch(() => {});
     await sleep(3000);

@@ -3,11 +3,13 @@
 //
 //   vorn4026-icons DIR N...
 //
-// writes DIR/<N>x<N>/apps/vorn4026.png for each size N (8 to 1024). Each
+// writes DIR/<N>x<N>/apps/vorn4026.png for each size N (8 to 1024): the
+// desktop's sizes for the install, the web page's app icons for it. Each
 // icon is the start-up picture's look redrawn at its own size: square bands
 // darkening towards the middle, the word VORN in white across them. Every
 // pixel is one flat colour, so the small sizes stay sharp.
 #include "assets/assets.h"
+#include "base/base.h"
 #include "img/img.h"
 
 #include "png/png.h"
@@ -16,7 +18,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -81,34 +83,57 @@ static bool make_dirs(const std::string& path)
     }
 }
 
+static const char* const program = "vorn4026-icons";
+static constexpr int most_sizes = 32;
+
+static const char* const usage_text =
+    "usage: vorn4026-icons DIR N...\n"
+    "Draws the icon from the built-in logo at each size N (8 to 1024 pixels) into\n"
+    "DIR/<N>x<N>/apps/vorn4026.png, making the directories.\n"
+    "\n"
+    "Status: 0 done, 1 an icon could not be written, 2 a bad command line.\n";
+
+// The size a word names, or 0 when it is not a whole number of 8 to 1024.
+static int32_t icon_size(const char* word)
+{
+    int32_t n = 0;
+    for (const char* c = word; *c; c++) {
+        if (*c < '0' || *c > '9' || n > 1024) return 0;
+        n = n * 10 + (*c - '0');
+    }
+    return n >= 8 && n <= 1024 ? n : 0;
+}
+
+// Reads the command line and writes one icon per size.
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: vorn4026-icons DIR N...\n");
-        return 2;
+    base_start();
+    const char* given[1 + most_sizes] = {};
+    const int status = base_arguments(argc, argv, program, usage_text, given, 1 + most_sizes);
+    if (status >= 0) return status;
+    if (!given[0]) return base_refuse(program, "the icons need a directory and a size");
+    if (!given[1]) return base_refuse(program, "no size given after", given[0]);
+    std::vector<int32_t> sizes;
+    for (int i = 1; i <= most_sizes && given[i]; i++) {
+        sizes.push_back(icon_size(given[i]));
+        if (!sizes.back()) return base_refuse(program, "a size is a number of 8 to 1024, not", given[i]);
     }
     IMG* logo = img_from_pnm_bytes(asset_logo, asset_logo_size);
     if (!logo) {
-        std::fprintf(stderr, "vorn4026-icons: the built-in logo cannot be read\n");
+        std::fprintf(stderr, "%s: the built-in logo cannot be read\n", program);
         return 1;
     }
     std::vector<uint32_t> pixels;
-    int status = 0;
-    for (int i = 2; i < argc; i++) {
-        const int32_t n = int32_t(std::atoi(argv[i]));
-        if (n < 8 || n > 1024) {
-            std::fprintf(stderr, "vorn4026-icons: size '%s' is not 8 to 1024\n", argv[i]);
-            status = 2;
-            continue;
-        }
-        const std::string dir = std::string(argv[1]) + "/" + std::to_string(n) + "x" + std::to_string(n) + "/apps";
+    int result = 0;
+    for (const int32_t n : sizes) {
+        const std::string dir = std::string(given[0]) + "/" + std::to_string(n) + "x" + std::to_string(n) + "/apps";
         const std::string path = dir + "/vorn4026.png";
         draw_icon(logo, n, pixels);
         if (!make_dirs(dir) || png_write(path.c_str(), pixels.data(), n, n, n, 1) < 0) {
-            std::perror(path.c_str());
-            status = 1;
+            std::fprintf(stderr, "%s: %s: %s\n", program, base_printable(path).c_str(), std::strerror(errno));
+            result = 1;
         }
     }
     img_delete(&logo);
-    return status;
+    return result;
 }

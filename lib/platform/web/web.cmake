@@ -9,21 +9,30 @@
 # be, since the failure reporter's printing writes through one, and the
 # drawing would run at half speed. The page (shell.html) starts the module
 # on the first click, touch or key press, which browsers need before sound.
-# After the link, offline.py adds the app icons (from the built-in logo), the
-# manifest and the service worker that keeps the build for offline use.
+# After the link, the app icons that tools/icons/ drew (192 and 512 pixels)
+# are copied beside the page, and offline.py adds the manifest and the
+# service worker that keeps the build for offline use.
 set(VORN_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(VORN_WEB_OUTPUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the web page is written")
 target_link_libraries(vorn4026 PRIVATE vorn_demo vorn_web)
 set_target_properties(vorn4026 PROPERTIES
   SUFFIX ".html"
   RUNTIME_OUTPUT_DIRECTORY ${VORN_WEB_OUTPUT}
-  LINK_DEPENDS "${VORN_WEB_DIR}/shell.html;${VORN_WEB_DIR}/library.js;${VORN_WEB_DIR}/offline.py;${VORN_WEB_DIR}/sw.js;${VORN_WEB_DIR}/vorn4026.webmanifest;${CMAKE_SOURCE_DIR}/assets/logo.pbm")
+  LINK_DEPENDS "${VORN_WEB_DIR}/shell.html;${VORN_WEB_DIR}/library.js;${VORN_WEB_DIR}/offline.py;${VORN_WEB_DIR}/sw.js;${VORN_WEB_DIR}/vorn4026.webmanifest")
 target_link_options(vorn4026 PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=['main']"
   -sMODULARIZE=1 -sEXPORT_NAME=VornModule -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMINIFY_HTML=0
   --shell-file ${VORN_WEB_DIR}/shell.html
   --js-library ${VORN_WEB_DIR}/library.js)
+add_dependencies(vorn4026 vorn4026-icon-files)
+set(icon_commands)
+foreach(n 192 512)
+  set_property(TARGET vorn4026 APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/icons/hicolor/${n}x${n}/apps/vorn4026.png)
+  list(APPEND icon_commands COMMAND ${CMAKE_COMMAND} -E copy
+       ${CMAKE_BINARY_DIR}/icons/hicolor/${n}x${n}/apps/vorn4026.png ${VORN_WEB_OUTPUT}/vorn4026-${n}.png)
+endforeach()
 add_custom_command(TARGET vorn4026 POST_BUILD
-  COMMAND python3 ${VORN_WEB_DIR}/offline.py ${VORN_WEB_OUTPUT} ${CMAKE_SOURCE_DIR}/assets/logo.pbm
+  ${icon_commands}
+  COMMAND python3 ${VORN_WEB_DIR}/offline.py ${VORN_WEB_OUTPUT}
   VERBATIM)
