@@ -94,31 +94,24 @@ static void overlapping(size_t count, const Vectors& vectors)
     }
 }
 
-// The blur's and the glare's rows: `window(from, x)` computes the vector of
-// output columns x .. x + lanes - 1 reading `from` (column x) up to `reach`
-// columns either side. Vectors whose reach lies within the row read it in
-// place; the few at the ends read a copy of their columns with black columns
-// outside the row. The row holds at least a vector of output columns.
-constexpr size_t pad = 8;
-static_assert(pad >= simd_blur_radius && pad >= 2, "the copy holds every column a window reaches");
+// The blur's and the glare's rows read a copy of the row (or of what each
+// column gives its neighbours) with `pad` black columns either side, so every
+// vector reads its window in place, the ends included. The copy is a
+// per-call buffer of at most simd_row_max columns.
+constexpr size_t pad = 16;
+static_assert(pad >= simd_blur_radius && pad >= 2, "the black columns hold every column a window reaches");
+constexpr size_t padded_row = simd_row_max + 2 * pad + HWY_MAX_BYTES / sizeof(uint32_t);
 
-template <size_t Reach, class Window>
-static void row_windows(const uint32_t* row, size_t width, size_t out_width, const Window& window)
+// Writes `column(v)` of the row's columns to padded[pad ...], with black
+// columns either side; the row holds at least a vector.
+template <class Column>
+static void pad_row(const uint32_t* row, size_t width, uint32_t* padded, const Column& column)
 {
-    const size_t n = hn::Lanes(D());
-    HWY_ALIGN uint32_t edge[HWY_MAX_BYTES / sizeof(uint32_t) + 2 * pad];
-    overlapping(out_width, [&](size_t x) {
-        if (x >= Reach && x + n + Reach <= width) {
-            window(row + x, x);
-            return;
-        }
-        // edge[i] holds column x - pad + i.
-        for (size_t i = 0; i < n + 2 * pad; i++) {
-            const int64_t column = int64_t(x + i) - int64_t(pad);
-            edge[i] = column >= 0 && column < int64_t(width) ? row[column] : 0;
-        }
-        window(edge + pad, x);
-    });
+    const D d;
+    const size_t n = hn::Lanes(d);
+    for (size_t i = 0; i < pad; i += n) hn::StoreU(hn::Zero(d), d, padded + i);
+    overlapping(width, [&](size_t x) { hn::StoreU(column(hn::LoadU(d, row + x)), d, padded + pad + x); });
+    for (size_t i = 0; i < pad; i += n) hn::StoreU(hn::Zero(d), d, padded + pad + width + i);
 }
 
 // floor(s / d) as (s * ceil(65536 / d)) >> 16 for d = 2R + 1, exact for
@@ -149,7 +142,11 @@ static void blur(const uint32_t* row, size_t width, uint32_t* out, size_t out_wi
     const auto blue_red = hn::Set(d, 0x00FF00FFu);
     const auto blue_red_divide = hn::Set(d16, uint16_t(blur_reciprocal(R)));
     const auto green_divide = hn::BitCast(d16, hn::Set(d, blur_reciprocal(R)));
-    row_windows<R>(row, width, out_width, [&](const uint32_t* s, size_t x) {
+    HWY_ALIGN uint32_t padded[padded_row];
+    pad_row(row, width, padded, [](auto v) { return v; });
+    const uint32_t* from = padded + pad;
+    overlapping(out_width, [&](size_t x) {
+        const uint32_t* s = from + x;
         auto total = hn::Zero(d);
         auto even = hn::Zero(d16);
         for (int k = -R; k <= R; k++) {
@@ -199,10 +196,13 @@ static void glare(const uint32_t* row, size_t width, uint32_t* out, size_t out_w
     const D8 d8;
     const auto kept = hn::Set(d8, uint8_t(0xFF >> S));
     const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
-    row_windows<2>(row, width, out_width, [&](const uint32_t* p, size_t x) {
-        auto sum = hn::BitCast(d8, hn::LoadU(d, p));
+    HWY_ALIGN uint32_t padded[padded_row];
+    pad_row(row, width, padded, [](auto v) { return v; });
+    const uint32_t* from = padded + pad;
+    overlapping(out_width, [&](size_t x) {
+        auto sum = hn::BitCast(d8, hn::LoadU(d, row + x));
         for (int k : {-2, -1, 1, 2}) {
-            const auto w = hn::BitCast(d16, hn::LoadU(d, p + k));
+            const auto w = hn::BitCast(d16, hn::LoadU(d, from + x + k));
             sum = hn::SaturatedAdd(sum, hn::And(hn::BitCast(d8, hn::ShiftRight<S>(w)), kept));
         }
         hn::StoreU(hn::And(hn::BitCast(d, sum), rgb_bits), d, out + x);
@@ -265,14 +265,14 @@ size_t simd_keyed_row(const uint32_t* source, uint32_t* destination, size_t coun
 // Blurs the row with one radius where the vectors can.
 bool simd_blur_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t radius)
 {
-    if (radius < 0 || radius > simd_blur_radius || out_width > width) return false;
+    if (radius < 0 || radius > simd_blur_radius || out_width > width || width > simd_row_max) return false;
     return SIMD_CALL(BlurRow)(row, width, out, out_width, radius);
 }
 
 // Brightens the row by its neighbours where the vectors can.
 bool simd_glare_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift)
 {
-    if (out_width > width) return false;
+    if (out_width > width || width > simd_row_max) return false;
     return SIMD_CALL(GlareRow)(row, width, out, out_width, shift);
 }
 

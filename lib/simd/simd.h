@@ -22,9 +22,10 @@ size_t simd_keyed_row(const uint32_t* source, uint32_t* destination, size_t coun
 // row of `width` columns (out_width <= width), columns outside it black. The
 // blur takes one radius from 0 to simd_blur_radius for all channels, the
 // glare shifts from 0 to 15. They answer false, writing nothing, for other
-// values, rows narrower than a vector, or where no vector target runs; the
-// caller's plain loop then does the row.
+// values, rows narrower than a vector or wider than simd_row_max, or where no
+// vector target runs; the caller's plain loop then does the row.
 constexpr int32_t simd_blur_radius = 7;
+constexpr size_t simd_row_max = 4096;
 bool simd_blur_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t radius);
 bool simd_glare_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift);
 
