@@ -93,10 +93,12 @@ void imgfx_blur(IMG* source, IMG* destination, int32_t red_radius, int32_t green
     const int32_t width = source->width, out_width = int32_t(min64(width, destination->width));
     const int32_t rows = int32_t(min64(source->height, destination->height));
     const bool one_radius = red_radius == green_radius && red_radius == blue_radius;
+    if (one_radius && simd_blur_rows(source->pixels, size_t(width), size_t(rows), destination->pixels,
+                                     size_t(destination->width), size_t(out_width), red_radius))
+        return;
     for (int32_t y = rows - 1; y >= 0; y--) {
         const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
         uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
-        if (one_radius && simd_blur_row(s, size_t(width), d, size_t(out_width), red_radius)) continue;
         blur_row(s, d, width, out_width, red_radius, green_radius, blue_radius);
     }
 }
@@ -135,11 +137,13 @@ void imgfx_glare(IMG* source, IMG* destination, int8_t shift)
     if (!distinct(source, destination)) { imgfx_fail(); return; }
     const int32_t width = source->width, out_width = int32_t(min64(width, destination->width));
     const int32_t rows = int32_t(min64(source->height, destination->height));
+    if (simd_glare_rows(source->pixels, size_t(width), size_t(rows), destination->pixels,
+                        size_t(destination->width), size_t(out_width), shift))
+        return;
     const GlareShift k = {uint32_t(16 + shift) & 31, uint32_t(8 + shift) & 31, uint32_t(shift) & 31};
     for (int32_t y = rows - 1; y >= 0; y--) {
         const uint32_t* s = source->pixels + static_cast<size_t>(y) * width;
         uint32_t* d = destination->pixels + static_cast<size_t>(y) * destination->width;
-        if (simd_glare_row(s, size_t(width), d, size_t(out_width), shift)) continue;
         for (int32_t x = 0; x < out_width; x++) d[x] = glare_pixel(s, width, x, k);
     }
 }

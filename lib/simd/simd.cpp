@@ -34,8 +34,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 size_t AddSaturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t SubSaturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t KeyedRow(const uint32_t*, uint32_t*, size_t) { return 0; }
-bool BlurRow(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
-bool GlareRow(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
+bool BlurRows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
+bool GlareRows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
 #else
 
 using D = hn::ScalableTag<uint32_t>;
@@ -135,7 +135,8 @@ static_assert(every_reciprocal_exact(), "every blur radius needs an exact recipr
 // Each sum is divided by one 16-bit multiply-high; the top byte's lane is
 // multiplied by 0.
 template <int R>
-static void blur(const uint32_t* row, size_t width, uint32_t* out, size_t out_width)
+static void blur(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
+                 size_t out_width)
 {
     const D d;
     const D16 d16;
@@ -143,43 +144,52 @@ static void blur(const uint32_t* row, size_t width, uint32_t* out, size_t out_wi
     const auto blue_red_divide = hn::Set(d16, uint16_t(blur_reciprocal(R)));
     const auto green_divide = hn::BitCast(d16, hn::Set(d, blur_reciprocal(R)));
     HWY_ALIGN uint32_t padded[padded_row];
-    pad_row(row, width, padded, [](auto v) { return v; });
     const uint32_t* from = padded + pad;
-    overlapping(out_width, [&](size_t x) {
-        const uint32_t* s = from + x;
-        auto total = hn::Zero(d);
-        auto even = hn::Zero(d16);
-        for (int k = -R; k <= R; k++) {
-            const auto w = hn::LoadU(d, s + k);
-            total = hn::Add(total, w);
-            even = hn::Add(even, hn::BitCast(d16, hn::And(w, blue_red)));
-        }
-        const auto odd = hn::BitCast(d16, hn::ShiftRight<8>(hn::Sub(total, hn::BitCast(d, even))));
-        const auto green = hn::ShiftLeft<8>(hn::BitCast(d, hn::MulHigh(odd, green_divide)));
-        hn::StoreU(hn::Or(hn::BitCast(d, hn::MulHigh(even, blue_red_divide)), green), d, out + x);
-    });
+    for (size_t y = 0; y < count; y++) {
+        uint32_t* out = outs + y * out_stride;
+        pad_row(rows + y * width, width, padded, [](auto v) { return v; });
+        overlapping(out_width, [&](size_t x) {
+            const uint32_t* s = from + x;
+            auto total = hn::Zero(d);
+            auto even = hn::Zero(d16);
+            for (int k = -R; k <= R; k++) {
+                const auto w = hn::LoadU(d, s + k);
+                total = hn::Add(total, w);
+                even = hn::Add(even, hn::BitCast(d16, hn::And(w, blue_red)));
+            }
+            const auto odd = hn::BitCast(d16, hn::ShiftRight<8>(hn::Sub(total, hn::BitCast(d, even))));
+            const auto green = hn::ShiftLeft<8>(hn::BitCast(d, hn::MulHigh(odd, green_divide)));
+            hn::StoreU(hn::Or(hn::BitCast(d, hn::MulHigh(even, blue_red_divide)), green), d, out + x);
+        });
+    }
 }
 
 // Radius 0 leaves each pixel as it is, without its top byte.
-static void blur_none(const uint32_t* row, uint32_t* out, size_t out_width)
+static void blur_none(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
+                      size_t out_width)
 {
     const D d;
     const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
-    overlapping(out_width, [&](size_t x) { hn::StoreU(hn::And(hn::LoadU(d, row + x), rgb_bits), d, out + x); });
+    for (size_t y = 0; y < count; y++) {
+        const uint32_t* row = rows + y * width;
+        uint32_t* out = outs + y * out_stride;
+        overlapping(out_width, [&](size_t x) { hn::StoreU(hn::And(hn::LoadU(d, row + x), rgb_bits), d, out + x); });
+    }
 }
 
-bool BlurRow(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t radius)
+bool BlurRows(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
+              size_t out_width, int32_t radius)
 {
     if (out_width < hn::Lanes(D())) return false;
     switch (radius) {
-    case 0: blur_none(row, out, out_width); return true;
-    case 1: blur<1>(row, width, out, out_width); return true;
-    case 2: blur<2>(row, width, out, out_width); return true;
-    case 3: blur<3>(row, width, out, out_width); return true;
-    case 4: blur<4>(row, width, out, out_width); return true;
-    case 5: blur<5>(row, width, out, out_width); return true;
-    case 6: blur<6>(row, width, out, out_width); return true;
-    case 7: blur<7>(row, width, out, out_width); return true;
+    case 0: blur_none(rows, width, count, outs, out_stride, out_width); return true;
+    case 1: blur<1>(rows, width, count, outs, out_stride, out_width); return true;
+    case 2: blur<2>(rows, width, count, outs, out_stride, out_width); return true;
+    case 3: blur<3>(rows, width, count, outs, out_stride, out_width); return true;
+    case 4: blur<4>(rows, width, count, outs, out_stride, out_width); return true;
+    case 5: blur<5>(rows, width, count, outs, out_stride, out_width); return true;
+    case 6: blur<6>(rows, width, count, outs, out_stride, out_width); return true;
+    case 7: blur<7>(rows, width, count, outs, out_stride, out_width); return true;
     default: return false;
     }
 }
@@ -189,7 +199,8 @@ bool BlurRow(const uint32_t* row, size_t width, uint32_t* out, size_t out_width,
 // which for these non-negative terms is the sum limited to 255. The shift is
 // a constant (a vector shift by a variable count is slow in WebAssembly).
 template <int S>
-static void glare(const uint32_t* row, size_t width, uint32_t* out, size_t out_width)
+static void glare(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
+                  size_t out_width)
 {
     const D d;
     const D16 d16;
@@ -197,29 +208,34 @@ static void glare(const uint32_t* row, size_t width, uint32_t* out, size_t out_w
     const auto kept = hn::Set(d8, uint8_t(0xFF >> S));
     const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
     HWY_ALIGN uint32_t padded[padded_row];
-    pad_row(row, width, padded, [](auto v) { return v; });
     const uint32_t* from = padded + pad;
-    overlapping(out_width, [&](size_t x) {
-        auto sum = hn::BitCast(d8, hn::LoadU(d, row + x));
-        for (int k : {-2, -1, 1, 2}) {
-            const auto w = hn::BitCast(d16, hn::LoadU(d, from + x + k));
-            sum = hn::SaturatedAdd(sum, hn::And(hn::BitCast(d8, hn::ShiftRight<S>(w)), kept));
-        }
-        hn::StoreU(hn::And(hn::BitCast(d, sum), rgb_bits), d, out + x);
-    });
+    for (size_t y = 0; y < count; y++) {
+        const uint32_t* row = rows + y * width;
+        uint32_t* out = outs + y * out_stride;
+        pad_row(row, width, padded, [](auto v) { return v; });
+        overlapping(out_width, [&](size_t x) {
+            auto sum = hn::BitCast(d8, hn::LoadU(d, row + x));
+            for (int k : {-2, -1, 1, 2}) {
+                const auto w = hn::BitCast(d16, hn::LoadU(d, from + x + k));
+                sum = hn::SaturatedAdd(sum, hn::And(hn::BitCast(d8, hn::ShiftRight<S>(w)), kept));
+            }
+            hn::StoreU(hn::And(hn::BitCast(d, sum), rgb_bits), d, out + x);
+        });
+    }
 }
 
 template <int... S>
-static void glare_for(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift,
-                      std::integer_sequence<int, S...>)
+static void glare_for(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
+                      size_t out_width, int32_t shift, std::integer_sequence<int, S...>)
 {
-    (void)((shift == S ? (glare<S>(row, width, out, out_width), true) : false) || ...);
+    (void)((shift == S ? (glare<S>(rows, width, count, outs, out_stride, out_width), true) : false) || ...);
 }
 
-bool GlareRow(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift)
+bool GlareRows(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
+               size_t out_width, int32_t shift)
 {
     if (out_width < hn::Lanes(D()) || shift < 0 || shift > 15) return false;
-    glare_for(row, width, out, out_width, shift, std::make_integer_sequence<int, 16>{});
+    glare_for(rows, width, count, outs, out_stride, out_width, shift, std::make_integer_sequence<int, 16>{});
     return true;
 }
 
@@ -233,8 +249,8 @@ HWY_AFTER_NAMESPACE();
 HWY_EXPORT(AddSaturate);
 HWY_EXPORT(SubSaturate);
 HWY_EXPORT(KeyedRow);
-HWY_EXPORT(BlurRow);
-HWY_EXPORT(GlareRow);
+HWY_EXPORT(BlurRows);
+HWY_EXPORT(GlareRows);
 
 // Natively each call goes to the best target the processor has (asked once,
 // at the first call); in WebAssembly to the one compiled.
@@ -262,18 +278,20 @@ size_t simd_keyed_row(const uint32_t* source, uint32_t* destination, size_t coun
     return SIMD_CALL(KeyedRow)(source, destination, count);
 }
 
-// Blurs the row with one radius where the vectors can.
-bool simd_blur_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t radius)
+// Blurs the rows with one radius where the vectors can.
+bool simd_blur_rows(const uint32_t* rows, size_t width, size_t count, uint32_t* out, size_t out_stride,
+                    size_t out_width, int32_t radius)
 {
     if (radius < 0 || radius > simd_blur_radius || out_width > width || width > simd_row_max) return false;
-    return SIMD_CALL(BlurRow)(row, width, out, out_width, radius);
+    return SIMD_CALL(BlurRows)(rows, width, count, out, out_stride, out_width, radius);
 }
 
-// Brightens the row by its neighbours where the vectors can.
-bool simd_glare_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift)
+// Brightens the rows by their neighbours where the vectors can.
+bool simd_glare_rows(const uint32_t* rows, size_t width, size_t count, uint32_t* out, size_t out_stride,
+                     size_t out_width, int32_t shift)
 {
     if (out_width > width || width > simd_row_max) return false;
-    return SIMD_CALL(GlareRow)(row, width, out, out_width, shift);
+    return SIMD_CALL(GlareRows)(rows, width, count, out, out_stride, out_width, shift);
 }
 
 #if !defined(__EMSCRIPTEN__)
@@ -346,8 +364,8 @@ const char* simd_current(void)
 size_t simd_add_saturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t simd_sub_saturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t simd_keyed_row(const uint32_t*, uint32_t*, size_t) { return 0; }
-bool simd_blur_row(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
-bool simd_glare_row(const uint32_t*, size_t, uint32_t*, size_t, int32_t) { return false; }
+bool simd_blur_rows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
+bool simd_glare_rows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
 size_t simd_targets(SIMD_TARGET* list, size_t max)
 {
     if (max > 0) list[0] = {0, "plain", true};

@@ -18,16 +18,19 @@ size_t simd_add_saturate(uint32_t* pixels, size_t count, uint32_t color);
 size_t simd_sub_saturate(uint32_t* pixels, size_t count, uint32_t color);
 size_t simd_keyed_row(const uint32_t* source, uint32_t* destination, size_t count);
 
-// The blur's and the glare's row: columns [0, out_width) of `out` from a
-// row of `width` columns (out_width <= width), columns outside it black. The
+// The blur's and the glare's rows: columns [0, out_width) of `count` rows of
+// `out` (`out_stride` apart) from as many rows of `width` columns (out_width
+// <= width) one after the other, columns outside them black. The
 // blur takes one radius from 0 to simd_blur_radius for all channels, the
 // glare shifts from 0 to 15. They answer false, writing nothing, for other
 // values, rows narrower than a vector or wider than simd_row_max, or where no
-// vector target runs; the caller's plain loop then does the row.
+// vector target runs; the caller's plain loop then does the rows.
 constexpr int32_t simd_blur_radius = 7;
 constexpr size_t simd_row_max = 4096;
-bool simd_blur_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t radius);
-bool simd_glare_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, int32_t shift);
+bool simd_blur_rows(const uint32_t* rows, size_t width, size_t count, uint32_t* out, size_t out_stride,
+                    size_t out_width, int32_t radius);
+bool simd_glare_rows(const uint32_t* rows, size_t width, size_t count, uint32_t* out, size_t out_stride,
+                     size_t out_width, int32_t shift);
 
 // The targets built in, best first, for the tests: simd_targets fills up to
 // `max` entries and answers how many there are; simd_use restricts the
