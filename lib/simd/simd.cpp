@@ -84,7 +84,7 @@ size_t KeyedRow(const uint32_t* s, uint32_t* d_row, size_t count)
 // one overlapping the one before, which the callers allow (each column is
 // a function of what is read only); count is at least a vector.
 template <class Vectors>
-static void overlapping(size_t count, const Vectors& vectors)
+HWY_INLINE void overlapping(size_t count, const Vectors& vectors)
 {
     const size_t n = hn::Lanes(D());
     for (size_t x = 0;; x += n) {
@@ -96,8 +96,8 @@ static void overlapping(size_t count, const Vectors& vectors)
 
 // The blur's and the glare's rows read a copy of the row (or of what each
 // column gives its neighbours) with `pad` black columns either side, so every
-// vector reads its window in place, the ends included. The copy is a
-// per-call buffer of at most simd_row_max columns.
+// vector reads its window in place, the ends included. The copies are
+// per-call buffers of at most simd_row_max columns.
 constexpr size_t pad = 16;
 static_assert(pad >= simd_blur_radius && pad >= 2, "the black columns hold every column a window reaches");
 constexpr size_t padded_row = simd_row_max + 2 * pad + HWY_MAX_BYTES / sizeof(uint32_t);
@@ -105,13 +105,28 @@ constexpr size_t padded_row = simd_row_max + 2 * pad + HWY_MAX_BYTES / sizeof(ui
 // Writes `column(v)` of the row's columns to padded[pad ...], with black
 // columns either side; the row holds at least a vector.
 template <class Column>
-static void pad_row(const uint32_t* row, size_t width, uint32_t* padded, const Column& column)
+HWY_INLINE void pad_row(const uint32_t* row, size_t width, uint32_t* padded, const Column& column)
 {
     const D d;
     const size_t n = hn::Lanes(d);
     for (size_t i = 0; i < pad; i += n) hn::StoreU(hn::Zero(d), d, padded + i);
     overlapping(width, [&](size_t x) { hn::StoreU(column(hn::LoadU(d, row + x)), d, padded + pad + x); });
     for (size_t i = 0; i < pad; i += n) hn::StoreU(hn::Zero(d), d, padded + pad + width + i);
+}
+
+// Runs `each(y, from)` for the rows 0 .. count - 1 one after the other,
+// `from` holding `column(v)` of row y's columns as pad_row writes them. The
+// next row's copy is written before a row is worked on, so that the row's
+// unaligned loads meet stores long finished, not still under way.
+template <class Column, class Each>
+HWY_INLINE void padded_rows(const uint32_t* rows, size_t width, size_t count, const Column& column, const Each& each)
+{
+    HWY_ALIGN uint32_t padded[2][padded_row];
+    if (count > 0) pad_row(rows, width, padded[0], column);
+    for (size_t y = 0; y < count; y++) {
+        if (y + 1 < count) pad_row(rows + (y + 1) * width, width, padded[(y + 1) & 1], column);
+        each(y, padded[y & 1] + pad);
+    }
 }
 
 // floor(s / d) as (s * ceil(65536 / d)) >> 16 for d = 2R + 1, exact for
@@ -143,11 +158,8 @@ static void blur(const uint32_t* rows, size_t width, size_t count, uint32_t* out
     const auto blue_red = hn::Set(d, 0x00FF00FFu);
     const auto blue_red_divide = hn::Set(d16, uint16_t(blur_reciprocal(R)));
     const auto green_divide = hn::BitCast(d16, hn::Set(d, blur_reciprocal(R)));
-    HWY_ALIGN uint32_t padded[padded_row];
-    const uint32_t* from = padded + pad;
-    for (size_t y = 0; y < count; y++) {
+    padded_rows(rows, width, count, [](auto v) { return v; }, [&](size_t y, const uint32_t* from) {
         uint32_t* out = outs + y * out_stride;
-        pad_row(rows + y * width, width, padded, [](auto v) { return v; });
         overlapping(out_width, [&](size_t x) {
             const uint32_t* s = from + x;
             auto total = hn::Zero(d);
@@ -161,7 +173,7 @@ static void blur(const uint32_t* rows, size_t width, size_t count, uint32_t* out
             const auto green = hn::ShiftLeft<8>(hn::BitCast(d, hn::MulHigh(odd, green_divide)));
             hn::StoreU(hn::Or(hn::BitCast(d, hn::MulHigh(even, blue_red_divide)), green), d, out + x);
         });
-    }
+    });
 }
 
 // Radius 0 leaves each pixel as it is, without its top byte.
@@ -194,10 +206,11 @@ bool BlurRows(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, 
     }
 }
 
-// The glare with shift S: each neighbour's bytes shifted down within their
-// 16-bit lanes and masked to their own channel, then added with saturation,
-// which for these non-negative terms is the sum limited to 255. The shift is
-// a constant (a vector shift by a variable count is slow in WebAssembly).
+// The glare with shift S: each column's bytes shifted down within their
+// 16-bit lanes and masked to their own channel, once, into the copy the
+// neighbours read; the four neighbours then added with saturation, which
+// for these non-negative terms is the sum limited to 255. The shift is a
+// constant (a vector shift by a variable count is slow in WebAssembly).
 template <int S>
 static void glare(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
                   size_t out_width)
@@ -207,21 +220,18 @@ static void glare(const uint32_t* rows, size_t width, size_t count, uint32_t* ou
     const D8 d8;
     const auto kept = hn::Set(d8, uint8_t(0xFF >> S));
     const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
-    HWY_ALIGN uint32_t padded[padded_row];
-    const uint32_t* from = padded + pad;
-    for (size_t y = 0; y < count; y++) {
+    const auto gain = [&](auto v) {
+        return hn::BitCast(d, hn::And(hn::BitCast(d8, hn::ShiftRight<S>(hn::BitCast(d16, v))), kept));
+    };
+    padded_rows(rows, width, count, gain, [&](size_t y, const uint32_t* from) {
         const uint32_t* row = rows + y * width;
         uint32_t* out = outs + y * out_stride;
-        pad_row(row, width, padded, [](auto v) { return v; });
         overlapping(out_width, [&](size_t x) {
             auto sum = hn::BitCast(d8, hn::LoadU(d, row + x));
-            for (int k : {-2, -1, 1, 2}) {
-                const auto w = hn::BitCast(d16, hn::LoadU(d, from + x + k));
-                sum = hn::SaturatedAdd(sum, hn::And(hn::BitCast(d8, hn::ShiftRight<S>(w)), kept));
-            }
+            for (int k : {-2, -1, 1, 2}) sum = hn::SaturatedAdd(sum, hn::BitCast(d8, hn::LoadU(d, from + x + k)));
             hn::StoreU(hn::And(hn::BitCast(d, sum), rgb_bits), d, out + x);
         });
-    }
+    });
 }
 
 template <int... S>
