@@ -275,7 +275,7 @@ TEST(ImgfxBlur, MatchesTheRunningSumsOnRandomImages)
 {
     const Radii radii[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 6},
                            {7, 7, 7}, {8, 8, 8}, {2, 0, 5}, {0, 3, 1}, {40, 40, 40}, {300, 2, 2}};
-    std::vector<std::pair<int32_t, int32_t>> sizes = {{256, 256}, {1024, 2}, {1030, 2}, {2100, 2}, {4100, 2}};
+    std::vector<std::pair<int32_t, int32_t>> sizes = {{256, 256}, {1024, 2}, {1030, 2}, {2100, 2}, {4200, 2}};
     for (int32_t w = 1; w <= 40; w++) sizes.push_back({w, 3});
     on_every_simd_target([&] {
         std::mt19937 rng(3);
@@ -369,7 +369,7 @@ TEST(ImgfxGlare, WhitePixelBleedsAnEighthSideways)
 // rows (one longer than the kernels take), on each vector target.
 TEST(ImgfxGlare, MatchesThePlainSumsForEveryShiftAndNeverDarkens)
 {
-    std::vector<std::pair<int32_t, int32_t>> sizes = {{256, 8}, {1030, 2}, {2100, 1}, {4100, 1}};
+    std::vector<std::pair<int32_t, int32_t>> sizes = {{256, 8}, {1030, 2}, {2100, 1}, {4200, 1}};
     for (int32_t w = 1; w <= 40; w++) sizes.push_back({w, 2});
     on_every_simd_target([&] {
         std::mt19937 rng(6);
