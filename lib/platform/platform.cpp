@@ -4,7 +4,6 @@
 #include "fps/fps.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -70,9 +69,9 @@ bool times_ready(int64_t now)
 {
     if (timing == Timing::unasked) {
         times_path = std::getenv("VORN4026_FRAME_TIMES");
+        // SIGPIPE is ignored from the start (base_start): a reader that goes
+        // away costs lines, not the demo.
         timing = times_path && *times_path ? Timing::waiting : Timing::off;
-        // A reader that goes away must cost lines, not the demo.
-        if (timing == Timing::waiting) std::signal(SIGPIPE, SIG_IGN);
     }
     if (timing != Timing::waiting || now < next_open) return timing == Timing::on;
     times_fd = open(times_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
