@@ -9,8 +9,8 @@
 # - nobody reads the FIFO yet, so opening the device blocks: the demo draws
 #   and answers keys from its first frame, and its sound starts once a
 #   reader comes;
-# - the reader takes one second of sound once a second (sink_paced in
-#   bursts): the frame times (VORN4026_FRAME_TIMES) show 50 frames a second
+# - the reader takes up to one second of sound once a second (sink_paced
+#   in bursts): the frame times (VORN4026_FRAME_TIMES) show 50 frames a second
 #   without a freeze, and the sound goes on.
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/sound.sh"
@@ -100,7 +100,10 @@ bursts() {
   read -r n span freezes longest <<<"$verdict"
   fps=$((n * 1000000 / (span > 0 ? span : 1)))
   why="$n frames in $((span / 1000)) ms ($fps a second), $freezes freezes over 100 ms (longest $longest ms), $played bytes played"
-  [ "$played" -ge $((88200 * 6)) ] || fail "a sink drained in bursts: $why: the sound did not go on"
+  # A FIFO holds 64 KiB, so each burst takes at most that (0.74 s of sound):
+  # 7 or 8 bursts fall in the 8 s. The sound went on when at least four
+  # full FIFOs' worth arrived; a stalled writer gives next to nothing.
+  [ "$played" -ge $((65536 * 4)) ] || fail "a sink drained in bursts: $why: the sound did not go on"
   [ "$fps" -ge 47 ] && [ "$freezes" -le 1 ] || return 1
   pass "a sink drained in bursts: $why"
 }
