@@ -23,6 +23,7 @@ extern const MODULE_ID simd_module = {"SIMD", "20261216", "VORN4026", "any", "ra
 #endif
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <utility>
 
 HWY_BEFORE_NAMESPACE();
@@ -206,11 +207,54 @@ bool BlurRows(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, 
     }
 }
 
-// The glare with shift S: each column's bytes shifted down within their
-// 16-bit lanes and masked to their own channel, once, into the copy the
-// neighbours read; the four neighbours then added with saturation, which
-// for these non-negative terms is the sum limited to 255. The shift is a
-// constant (a vector shift by a variable count is slow in WebAssembly).
+// The lanes of `pixels` with the gains of their four neighbours added with
+// saturation, two either side, taken from the gain vectors `cur` (the same
+// columns), `prev` and `next`. Each target slides lanes across two
+// registers its own way; the generic form goes through memory.
+HWY_INLINE hn::Vec<D8> gained(hn::Vec<D> pixels, hn::Vec<D> prev, hn::Vec<D> cur, hn::Vec<D> next)
+{
+    const D d;
+    const D8 d8;
+    const auto add = [&](hn::Vec<D8> sum, hn::Vec<D> v) { return hn::SaturatedAdd(sum, hn::BitCast(d8, v)); };
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    using V = hn::Vec<D>;
+    auto sum = add(hn::BitCast(d8, pixels), V{_mm512_alignr_epi32(cur.raw, prev.raw, 14)});
+    sum = add(sum, V{_mm512_alignr_epi32(cur.raw, prev.raw, 15)});
+    sum = add(sum, V{_mm512_alignr_epi32(next.raw, cur.raw, 1)});
+    return add(sum, V{_mm512_alignr_epi32(next.raw, cur.raw, 2)});
+#elif HWY_TARGET == HWY_AVX2
+    // Each 128-bit half slides with its neighbouring half alongside it.
+    const auto before = hn::ConcatLowerUpper(d, cur, prev), after = hn::ConcatLowerUpper(d, next, cur);
+    auto sum = add(hn::BitCast(d8, pixels), hn::CombineShiftRightBytes<8>(d, cur, before));
+    sum = add(sum, hn::CombineShiftRightBytes<12>(d, cur, before));
+    sum = add(sum, hn::CombineShiftRightBytes<4>(d, after, cur));
+    return add(sum, hn::CombineShiftRightBytes<8>(d, after, cur));
+#elif HWY_MAX_BYTES == 16 && !HWY_HAVE_SCALABLE
+    auto sum = add(hn::BitCast(d8, pixels), hn::CombineShiftRightBytes<8>(d, cur, prev));
+    sum = add(sum, hn::CombineShiftRightBytes<12>(d, cur, prev));
+    sum = add(sum, hn::CombineShiftRightBytes<4>(d, next, cur));
+    return add(sum, hn::CombineShiftRightBytes<8>(d, next, cur));
+#else
+    const size_t n = hn::Lanes(d);
+    HWY_ALIGN uint32_t line[3 * HWY_MAX_BYTES / sizeof(uint32_t)];
+    hn::Store(prev, d, line);
+    hn::Store(cur, d, line + n);
+    hn::Store(next, d, line + 2 * n);
+    auto sum = hn::BitCast(d8, pixels);
+    for (size_t k : {n - 2, n - 1, n + 1, n + 2}) sum = add(sum, hn::LoadU(d, line + k));
+    return sum;
+#endif
+}
+
+// The glare with shift S: what each column gives its neighbours is its
+// bytes shifted down within their 16-bit lanes and masked to their own
+// channel, made once per vector as the row is walked and slid into place
+// from the registers; the four gains are added with saturation, which for
+// these non-negative terms is the sum limited to 255. The last columns of
+// a row that fill no whole vector go through a zeroed copy (the black
+// beyond the row), and a last partial vector of output through another.
+// The shift is a constant (a vector shift by a variable count is slow in
+// WebAssembly).
 template <int S>
 static void glare(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
                   size_t out_width)
@@ -218,20 +262,42 @@ static void glare(const uint32_t* rows, size_t width, size_t count, uint32_t* ou
     const D d;
     const D16 d16;
     const D8 d8;
+    const size_t n = hn::Lanes(d), whole = width / n * n;
     const auto kept = hn::Set(d8, uint8_t(0xFF >> S));
     const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
     const auto gain = [&](auto v) {
         return hn::BitCast(d, hn::And(hn::BitCast(d8, hn::ShiftRight<S>(hn::BitCast(d16, v))), kept));
     };
-    padded_rows(rows, width, count, gain, [&](size_t y, const uint32_t* from) {
+    HWY_ALIGN uint32_t tail[HWY_MAX_BYTES / sizeof(uint32_t)];
+    HWY_ALIGN uint32_t last[HWY_MAX_BYTES / sizeof(uint32_t)];
+    for (size_t y = 0; y < count; y++) {
         const uint32_t* row = rows + y * width;
         uint32_t* out = outs + y * out_stride;
-        overlapping(out_width, [&](size_t x) {
-            auto sum = hn::BitCast(d8, hn::LoadU(d, row + x));
-            for (int k : {-2, -1, 1, 2}) sum = hn::SaturatedAdd(sum, hn::BitCast(d8, hn::LoadU(d, from + x + k)));
-            hn::StoreU(hn::And(hn::BitCast(d, sum), rgb_bits), d, out + x);
-        });
-    });
+        if (whole < width) {
+            hn::Store(hn::Zero(d), d, tail);
+            std::copy(row + whole, row + width, tail);
+        }
+        // The row's vector at x: in place, from the tail copy, or black past the end.
+        const auto at = [&](size_t x) {
+            return x < whole ? hn::LoadU(d, row + x) : x < width ? hn::Load(d, tail) : hn::Zero(d);
+        };
+        auto pixels = at(0);
+        auto prev = hn::Zero(d), cur = gain(pixels);
+        for (size_t x = 0; x < out_width; x += n) {
+            const auto next_pixels = at(x + n);
+            const auto next = gain(next_pixels);
+            const auto result = hn::And(hn::BitCast(d, gained(pixels, prev, cur, next)), rgb_bits);
+            if (x + n <= out_width) {
+                hn::StoreU(result, d, out + x);
+            } else {
+                hn::Store(result, d, last);
+                std::copy(last, last + (out_width - x), out + x);
+            }
+            pixels = next_pixels;
+            prev = cur;
+            cur = next;
+        }
+    }
 }
 
 template <int... S>
