@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The web version end to end, against the native Release build in BUILD_DIR:
-#   1. the page and the capture tool built as WebAssembly;
+#   1. the page and the capture tool built as WebAssembly, and the vector
+#      identity tests (tests/test_img*.cpp, test_simd.cpp) run under Node.js;
 #   2. the capture tool under Node.js records the first full cycle exactly
 #      as the native one does: every hundredth frame (among them every golden
 #      frame) with the same pixels, and the same WAV bytes;
@@ -13,6 +14,16 @@ root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:?usage: tests/web/run.sh BUILD_DIR}" && pwd)
 cd "$root"
 scripts/web_build.sh vorn4026 vorn4026-capture
+
+# The vector identity tests as WebAssembly (SIMD128) under Node.js.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+emcmake cmake -S . -B build/web-tests -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=ON -DVORN_BENCH=OFF >/dev/null
+cmake --build build/web-tests -j"$(nproc)" --target vector_tests >/dev/null
+for test in build/web-tests/tests/test_*.js; do
+  node --no-experimental-fetch "$test" --gtest_brief=1 >"$test.log" 2>&1 || {
+    cat "$test.log"; echo "FAIL: $(basename "$test" .js) as WebAssembly"; exit 1; }
+done
+echo "PASS: the vector identity tests as WebAssembly"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
