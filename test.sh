@@ -10,8 +10,9 @@
 #   3. the PNM reader, the object text parser and the capture tool's option
 #      reader under libFuzzer, and the headless demo from random key
 #      scripts, 60 s each;
-#   4. the web version: the capture tool as WebAssembly under Node.js gives
-#      the native frames and sound, and the page runs in Debian's chromium;
+#   4. the web version: the vector identity tests pass as WebAssembly and
+#      the capture tool under Node.js gives the native frames and sound,
+#      and the page runs in Debian's chromium;
 #   5. a soak: the Release demo for 5 minutes under Xvfb, its sound through
 #      ALSA into the file plugin, keys at random; its resident memory, CPU,
 #      frame rate and ending on q are checked and printed;
