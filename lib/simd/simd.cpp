@@ -143,13 +143,15 @@ static constexpr bool every_reciprocal_exact(void)
     return true;
 }
 static_assert(every_reciprocal_exact(), "every blur radius needs an exact reciprocal");
+static_assert(blur_reciprocal(1) < 32768 && 255 * (2 * simd_blur_radius + 1) < 32768,
+              "the sums and reciprocals are positive 16-bit numbers, for WebAssembly's signed multiply-add");
 
 // The blur with radius R. Per pixel, the 32-bit sum of the window's pixels
 // holds blue + 256 green + 65536 red (+ the top bytes higher up) with the
 // carries in place, and the sums of the masked blue and red bytes (16-bit
 // lanes) are exact, so their difference shifted down by 8 is the green sum.
-// Each sum is divided by one 16-bit multiply-high; the top byte's lane is
-// multiplied by 0.
+// Each sum is divided by one 16-bit multiply-high (in WebAssembly, by a
+// pairwise multiply-add); the top byte's lane is multiplied by 0.
 template <int R>
 static void blur(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
                  size_t out_width)
@@ -157,8 +159,20 @@ static void blur(const uint32_t* rows, size_t width, size_t count, uint32_t* out
     const D d;
     const D16 d16;
     const auto blue_red = hn::Set(d, 0x00FF00FFu);
+#if HWY_TARGET != HWY_WASM
     const auto blue_red_divide = hn::Set(d16, uint16_t(blur_reciprocal(R)));
     const auto green_divide = hn::BitCast(d16, hn::Set(d, blur_reciprocal(R)));
+#else
+    const hn::Repartition<int16_t, D> di16;
+    const hn::Repartition<int32_t, D> di32;
+    const auto low_reciprocal = hn::BitCast(di16, hn::Set(d, blur_reciprocal(R)));
+    const auto high_reciprocal = hn::BitCast(di16, hn::Set(d, blur_reciprocal(R) << 16));
+    const auto red_bits = hn::Set(d, 0xFF0000u), green_bits = hn::Set(d, 0xFF00u);
+    const auto pair_product = [&](auto sums, auto factors) {
+        auto unused = hn::Zero(di32);
+        return hn::BitCast(d, hn::ReorderWidenMulAccumulate(di32, hn::BitCast(di16, sums), factors, hn::Zero(di32), unused));
+    };
+#endif
     padded_rows(rows, width, count, [](auto v) { return v; }, [&](size_t y, const uint32_t* from) {
         uint32_t* out = outs + y * out_stride;
         overlapping(out_width, [&](size_t x) {
@@ -171,8 +185,18 @@ static void blur(const uint32_t* rows, size_t width, size_t count, uint32_t* out
                 even = hn::Add(even, hn::BitCast(d16, hn::And(w, blue_red)));
             }
             const auto odd = hn::BitCast(d16, hn::ShiftRight<8>(hn::Sub(total, hn::BitCast(d, even))));
+#if HWY_TARGET == HWY_WASM
+            // No 16-bit multiply-high here, but a pairwise multiply-add:
+            // one lane of each pair times the reciprocal, the other times 0,
+            // gives the whole product in 32 bits.
+            const auto blue = hn::ShiftRight<16>(pair_product(even, low_reciprocal));
+            const auto red = hn::And(pair_product(even, high_reciprocal), red_bits);
+            const auto green = hn::And(hn::ShiftRight<8>(pair_product(odd, low_reciprocal)), green_bits);
+            hn::StoreU(hn::Or(hn::Or(blue, red), green), d, out + x);
+#else
             const auto green = hn::ShiftLeft<8>(hn::BitCast(d, hn::MulHigh(odd, green_divide)));
             hn::StoreU(hn::Or(hn::BitCast(d, hn::MulHigh(even, blue_red_divide)), green), d, out + x);
+#endif
         });
     });
 }
