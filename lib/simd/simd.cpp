@@ -95,38 +95,117 @@ HWY_INLINE void overlapping(size_t count, const Vectors& vectors)
     }
 }
 
-// The blur's and the glare's rows read a copy of the row (or of what each
-// column gives its neighbours) with `pad` black columns either side, so every
-// vector reads its window in place, the ends included. The copies are
-// per-call buffers of at most simd_row_max columns.
+// The blur's wider windows (radius 3 and up) read a copy of the row with
+// `pad` black columns either side, so every vector reads its window in
+// place, the ends included. The copies are per-call buffers of at most
+// simd_row_max columns.
 constexpr size_t pad = 16;
-static_assert(pad >= simd_blur_radius && pad >= 2, "the black columns hold every column a window reaches");
+static_assert(pad >= simd_blur_radius, "the black columns hold every column a window reaches");
 constexpr size_t padded_row = simd_row_max + 2 * pad + HWY_MAX_BYTES / sizeof(uint32_t);
 
-// Writes `column(v)` of the row's columns to padded[pad ...], with black
-// columns either side; the row holds at least a vector.
-template <class Column>
-HWY_INLINE void pad_row(const uint32_t* row, size_t width, uint32_t* padded, const Column& column)
+// Copies the row's columns to padded[pad ...], with black columns either
+// side; the row holds at least a vector.
+HWY_INLINE void pad_row(const uint32_t* row, size_t width, uint32_t* padded)
 {
     const D d;
     const size_t n = hn::Lanes(d);
     for (size_t i = 0; i < pad; i += n) hn::StoreU(hn::Zero(d), d, padded + i);
-    overlapping(width, [&](size_t x) { hn::StoreU(column(hn::LoadU(d, row + x)), d, padded + pad + x); });
+    overlapping(width, [&](size_t x) { hn::StoreU(hn::LoadU(d, row + x), d, padded + pad + x); });
     for (size_t i = 0; i < pad; i += n) hn::StoreU(hn::Zero(d), d, padded + pad + width + i);
 }
 
 // Runs `each(y, from)` for the rows 0 .. count - 1 one after the other,
-// `from` holding `column(v)` of row y's columns as pad_row writes them. The
-// next row's copy is written before a row is worked on, so that the row's
-// unaligned loads meet stores long finished, not still under way.
-template <class Column, class Each>
-HWY_INLINE void padded_rows(const uint32_t* rows, size_t width, size_t count, const Column& column, const Each& each)
+// `from` holding row y's columns as pad_row writes them. The next row's copy
+// is written before a row is worked on, so that the row's unaligned loads
+// meet stores long finished, not still under way.
+template <class Each>
+HWY_INLINE void padded_rows(const uint32_t* rows, size_t width, size_t count, const Each& each)
 {
     HWY_ALIGN uint32_t padded[2][padded_row];
-    if (count > 0) pad_row(rows, width, padded[0], column);
+    if (count > 0) pad_row(rows, width, padded[0]);
     for (size_t y = 0; y < count; y++) {
-        if (y + 1 < count) pad_row(rows + (y + 1) * width, width, padded[(y + 1) & 1], column);
+        if (y + 1 < count) pad_row(rows + (y + 1) * width, width, padded[(y + 1) & 1]);
         each(y, padded[y & 1] + pad);
+    }
+}
+
+// Lane slides across two registers, which this Highway lacks: `slide_on<K>`
+// gives lanes K.. of `lo` followed by `hi` (lo moved down K lanes, hi's first
+// K lanes after it), `slide_back<K>` the lanes K before (the last K of `lo`,
+// then `hi` moved up K), for K from 1 to 2. Each target does it its own
+// way; the generic form goes through memory.
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+template <int K>
+HWY_INLINE hn::Vec<D> slide_on(hn::Vec<D> lo, hn::Vec<D> hi) { return {_mm512_alignr_epi32(hi.raw, lo.raw, K)}; }
+template <int K>
+HWY_INLINE hn::Vec<D> slide_back(hn::Vec<D> lo, hn::Vec<D> hi) { return {_mm512_alignr_epi32(hi.raw, lo.raw, 16 - K)}; }
+#elif HWY_TARGET == HWY_AVX2
+// Each 128-bit half slides with its neighbouring half alongside it.
+template <int K>
+HWY_INLINE hn::Vec<D> slide_on(hn::Vec<D> lo, hn::Vec<D> hi)
+{
+    return hn::CombineShiftRightBytes<4 * K>(D(), hn::ConcatLowerUpper(D(), hi, lo), lo);
+}
+template <int K>
+HWY_INLINE hn::Vec<D> slide_back(hn::Vec<D> lo, hn::Vec<D> hi)
+{
+    return hn::CombineShiftRightBytes<16 - 4 * K>(D(), hi, hn::ConcatLowerUpper(D(), hi, lo));
+}
+#elif HWY_MAX_BYTES == 16 && !HWY_HAVE_SCALABLE
+template <int K>
+HWY_INLINE hn::Vec<D> slide_on(hn::Vec<D> lo, hn::Vec<D> hi) { return hn::CombineShiftRightBytes<4 * K>(D(), hi, lo); }
+template <int K>
+HWY_INLINE hn::Vec<D> slide_back(hn::Vec<D> lo, hn::Vec<D> hi)
+{
+    return hn::CombineShiftRightBytes<16 - 4 * K>(D(), hi, lo);
+}
+#else
+// Lanes `from` .. of the two vectors laid end to end in memory.
+HWY_INLINE hn::Vec<D> slide_through_memory(hn::Vec<D> lo, hn::Vec<D> hi, size_t from)
+{
+    const D d;
+    HWY_ALIGN uint32_t line[2 * HWY_MAX_BYTES / sizeof(uint32_t)];
+    hn::Store(lo, d, line);
+    hn::Store(hi, d, line + hn::Lanes(d));
+    return hn::LoadU(d, line + from);
+}
+template <int K>
+HWY_INLINE hn::Vec<D> slide_on(hn::Vec<D> lo, hn::Vec<D> hi) { return slide_through_memory(lo, hi, K); }
+template <int K>
+HWY_INLINE hn::Vec<D> slide_back(hn::Vec<D> lo, hn::Vec<D> hi) { return slide_through_memory(lo, hi, hn::Lanes(D()) - K); }
+#endif
+
+// Walks one row a vector at a time for the outputs [0, out_width): `each(cur,
+// next)` answers the output vector from the row's vector there and the one
+// after it (black past the end), keeping what it needs of those before. The
+// last columns that fill no whole vector come through a zeroed copy, and a
+// last partial vector of output goes out through another. The row holds at
+// least one whole vector.
+template <class Each>
+HWY_INLINE void walk_row(const uint32_t* row, size_t width, uint32_t* out, size_t out_width, const Each& each)
+{
+    const D d;
+    const size_t n = hn::Lanes(d), whole = width / n * n;
+    HWY_ALIGN uint32_t tail[HWY_MAX_BYTES / sizeof(uint32_t)];
+    HWY_ALIGN uint32_t last[HWY_MAX_BYTES / sizeof(uint32_t)];
+    if (whole < width) {
+        hn::Store(hn::Zero(d), d, tail);
+        std::copy(row + whole, row + width, tail);
+    }
+    const auto at = [&](size_t x) {
+        return x < whole ? hn::LoadU(d, row + x) : x < width ? hn::Load(d, tail) : hn::Zero(d);
+    };
+    auto cur = at(0);
+    for (size_t x = 0; x < out_width; x += n) {
+        const auto next = at(x + n);
+        const auto result = each(cur, next);
+        if (x + n <= out_width) {
+            hn::StoreU(result, d, out + x);
+        } else {
+            hn::Store(result, d, last);
+            std::copy(last, last + (out_width - x), out + x);
+        }
+        cur = next;
     }
 }
 
@@ -146,59 +225,104 @@ static_assert(every_reciprocal_exact(), "every blur radius needs an exact recipr
 static_assert(blur_reciprocal(1) < 32768 && 255 * (2 * simd_blur_radius + 1) < 32768,
               "the sums and reciprocals are positive 16-bit numbers, for WebAssembly's signed multiply-add");
 
-// The blur with radius R. Per pixel, the 32-bit sum of the window's pixels
-// holds blue + 256 green + 65536 red (+ the top bytes higher up) with the
-// carries in place, and the sums of the masked blue and red bytes (16-bit
-// lanes) are exact, so their difference shifted down by 8 is the green sum.
-// Each sum is divided by one 16-bit multiply-high (in WebAssembly, by a
-// pairwise multiply-add); the top byte's lane is multiplied by 0.
+// The blur divides each pixel's window sums. Per pixel, the 32-bit sum of
+// the window's pixels (`total`) holds blue + 256 green + 65536 red (+ the top
+// bytes higher up) with the carries in place, and the sums of the masked
+// blue and red bytes (`even`, 16-bit lanes) are exact, so their difference
+// shifted down by 8 is the green sum. Each sum is divided by one 16-bit
+// multiply-high (in WebAssembly, by a pairwise multiply-add); the top
+// byte's lane is multiplied by 0.
+template <int R>
+HWY_INLINE hn::Vec<D> blur_divide(hn::Vec<D> total, hn::Vec<D> even)
+{
+    const D d;
+#if HWY_TARGET != HWY_WASM
+    const D16 d16;
+    const auto odd = hn::BitCast(d16, hn::ShiftRight<8>(hn::Sub(total, even)));
+    const auto blue_red = hn::MulHigh(hn::BitCast(d16, even), hn::Set(d16, uint16_t(blur_reciprocal(R))));
+    const auto green = hn::MulHigh(odd, hn::BitCast(d16, hn::Set(d, blur_reciprocal(R))));
+    return hn::Or(hn::BitCast(d, blue_red), hn::ShiftLeft<8>(hn::BitCast(d, green)));
+#else
+    // No 16-bit multiply-high here, but a pairwise multiply-add: one lane of
+    // each pair times the reciprocal, the other times 0, gives the whole
+    // product in 32 bits.
+    const hn::Repartition<int16_t, D> di16;
+    const hn::Repartition<int32_t, D> di32;
+    const auto product = [&](hn::Vec<D> sums, uint32_t factors) {
+        auto unused = hn::Zero(di32);
+        return hn::BitCast(d, hn::ReorderWidenMulAccumulate(di32, hn::BitCast(di16, sums),
+                                                            hn::BitCast(di16, hn::Set(d, factors)), hn::Zero(di32),
+                                                            unused));
+    };
+    const auto odd = hn::ShiftRight<8>(hn::Sub(total, even));
+    const auto blue = hn::ShiftRight<16>(product(even, blur_reciprocal(R)));
+    const auto red = hn::And(product(even, blur_reciprocal(R) << 16), hn::Set(d, 0xFF0000u));
+    const auto green = hn::And(hn::ShiftRight<8>(product(odd, blur_reciprocal(R))), hn::Set(d, 0xFF00u));
+    return hn::Or(hn::Or(blue, red), green);
+#endif
+}
+
+// The blur with radius R, each window summed from the padded copy.
 template <int R>
 static void blur(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
                  size_t out_width)
 {
     const D d;
-    const D16 d16;
     const auto blue_red = hn::Set(d, 0x00FF00FFu);
-#if HWY_TARGET != HWY_WASM
-    const auto blue_red_divide = hn::Set(d16, uint16_t(blur_reciprocal(R)));
-    const auto green_divide = hn::BitCast(d16, hn::Set(d, blur_reciprocal(R)));
-#else
-    const hn::Repartition<int16_t, D> di16;
-    const hn::Repartition<int32_t, D> di32;
-    const auto low_reciprocal = hn::BitCast(di16, hn::Set(d, blur_reciprocal(R)));
-    const auto high_reciprocal = hn::BitCast(di16, hn::Set(d, blur_reciprocal(R) << 16));
-    const auto red_bits = hn::Set(d, 0xFF0000u), green_bits = hn::Set(d, 0xFF00u);
-    const auto pair_product = [&](auto sums, auto factors) {
-        auto unused = hn::Zero(di32);
-        return hn::BitCast(d, hn::ReorderWidenMulAccumulate(di32, hn::BitCast(di16, sums), factors, hn::Zero(di32), unused));
-    };
-#endif
-    padded_rows(rows, width, count, [](auto v) { return v; }, [&](size_t y, const uint32_t* from) {
+    padded_rows(rows, width, count, [&](size_t y, const uint32_t* from) {
         uint32_t* out = outs + y * out_stride;
         overlapping(out_width, [&](size_t x) {
             const uint32_t* s = from + x;
-            auto total = hn::Zero(d);
-            auto even = hn::Zero(d16);
+            auto total = hn::Zero(d), even = hn::Zero(d);
             for (int k = -R; k <= R; k++) {
                 const auto w = hn::LoadU(d, s + k);
                 total = hn::Add(total, w);
-                even = hn::Add(even, hn::BitCast(d16, hn::And(w, blue_red)));
+                even = hn::Add(even, hn::And(w, blue_red));
             }
-            const auto odd = hn::BitCast(d16, hn::ShiftRight<8>(hn::Sub(total, hn::BitCast(d, even))));
-#if HWY_TARGET == HWY_WASM
-            // No 16-bit multiply-high here, but a pairwise multiply-add:
-            // one lane of each pair times the reciprocal, the other times 0,
-            // gives the whole product in 32 bits.
-            const auto blue = hn::ShiftRight<16>(pair_product(even, low_reciprocal));
-            const auto red = hn::And(pair_product(even, high_reciprocal), red_bits);
-            const auto green = hn::And(hn::ShiftRight<8>(pair_product(odd, low_reciprocal)), green_bits);
-            hn::StoreU(hn::Or(hn::Or(blue, red), green), d, out + x);
-#else
-            const auto green = hn::ShiftLeft<8>(hn::BitCast(d, hn::MulHigh(odd, green_divide)));
-            hn::StoreU(hn::Or(hn::BitCast(d, hn::MulHigh(even, blue_red_divide)), green), d, out + x);
-#endif
+            hn::StoreU(blur_divide<R>(total, even), d, out + x);
         });
     });
+}
+
+// The blur with radius 1 or 2 from the registers as each row is walked:
+// with the pair sums P[i] = v[i] + v[i + 1] (of the pixels and of their
+// masked blue and red bytes), a window is P[i - 1] + v[i + 1] (radius 1)
+// or P[i - 2] + P[i] + v[i + 2] (radius 2), the earlier pairs slid in from
+// the vector before. The 32-bit adds of the masked bytes are their 16-bit
+// adds: no lane's sum reaches 65536.
+template <int R>
+static void blur_walked(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
+                        size_t out_width)
+{
+    static_assert(R == 1 || R == 2, "the windows reach two lanes at most");
+    const D d;
+    const auto blue_red = hn::Set(d, 0x00FF00FFu);
+    for (size_t y = 0; y < count; y++) {
+        const uint32_t* row = rows + y * width;
+        const auto first = hn::LoadU(d, row);
+        auto masked = hn::And(first, blue_red);
+        // The pairs of the black vector before the row: only its last lane,
+        // black beside the first pixel, holds anything.
+        auto pairs_before = slide_on<1>(hn::Zero(d), first), even_pairs_before = slide_on<1>(hn::Zero(d), masked);
+        walk_row(row, width, outs + y * out_stride, out_width, [&](auto cur, auto next) {
+            const auto masked_next = hn::And(next, blue_red);
+            const auto pairs = hn::Add(cur, slide_on<1>(cur, next));
+            const auto even_pairs = hn::Add(masked, slide_on<1>(masked, masked_next));
+            hn::Vec<D> total, even;
+            if constexpr (R == 1) {
+                total = hn::Add(slide_back<1>(pairs_before, pairs), slide_on<1>(cur, next));
+                even = hn::Add(slide_back<1>(even_pairs_before, even_pairs), slide_on<1>(masked, masked_next));
+            } else {
+                total = hn::Add(hn::Add(slide_back<2>(pairs_before, pairs), pairs), slide_on<2>(cur, next));
+                even = hn::Add(hn::Add(slide_back<2>(even_pairs_before, even_pairs), even_pairs),
+                               slide_on<2>(masked, masked_next));
+            }
+            pairs_before = pairs;
+            even_pairs_before = even_pairs;
+            masked = masked_next;
+            return blur_divide<R>(total, even);
+        });
+    }
 }
 
 // Radius 0 leaves each pixel as it is, without its top byte.
@@ -220,8 +344,8 @@ bool BlurRows(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, 
     if (out_width < hn::Lanes(D())) return false;
     switch (radius) {
     case 0: blur_none(rows, width, count, outs, out_stride, out_width); return true;
-    case 1: blur<1>(rows, width, count, outs, out_stride, out_width); return true;
-    case 2: blur<2>(rows, width, count, outs, out_stride, out_width); return true;
+    case 1: blur_walked<1>(rows, width, count, outs, out_stride, out_width); return true;
+    case 2: blur_walked<2>(rows, width, count, outs, out_stride, out_width); return true;
     case 3: blur<3>(rows, width, count, outs, out_stride, out_width); return true;
     case 4: blur<4>(rows, width, count, outs, out_stride, out_width); return true;
     case 5: blur<5>(rows, width, count, outs, out_stride, out_width); return true;
@@ -231,54 +355,12 @@ bool BlurRows(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, 
     }
 }
 
-// The lanes of `pixels` with the gains of their four neighbours added with
-// saturation, two either side, taken from the gain vectors `cur` (the same
-// columns), `prev` and `next`. Each target slides lanes across two
-// registers its own way; the generic form goes through memory.
-HWY_INLINE hn::Vec<D8> gained(hn::Vec<D> pixels, hn::Vec<D> prev, hn::Vec<D> cur, hn::Vec<D> next)
-{
-    const D d;
-    const D8 d8;
-    const auto add = [&](hn::Vec<D8> sum, hn::Vec<D> v) { return hn::SaturatedAdd(sum, hn::BitCast(d8, v)); };
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-    using V = hn::Vec<D>;
-    auto sum = add(hn::BitCast(d8, pixels), V{_mm512_alignr_epi32(cur.raw, prev.raw, 14)});
-    sum = add(sum, V{_mm512_alignr_epi32(cur.raw, prev.raw, 15)});
-    sum = add(sum, V{_mm512_alignr_epi32(next.raw, cur.raw, 1)});
-    return add(sum, V{_mm512_alignr_epi32(next.raw, cur.raw, 2)});
-#elif HWY_TARGET == HWY_AVX2
-    // Each 128-bit half slides with its neighbouring half alongside it.
-    const auto before = hn::ConcatLowerUpper(d, cur, prev), after = hn::ConcatLowerUpper(d, next, cur);
-    auto sum = add(hn::BitCast(d8, pixels), hn::CombineShiftRightBytes<8>(d, cur, before));
-    sum = add(sum, hn::CombineShiftRightBytes<12>(d, cur, before));
-    sum = add(sum, hn::CombineShiftRightBytes<4>(d, after, cur));
-    return add(sum, hn::CombineShiftRightBytes<8>(d, after, cur));
-#elif HWY_MAX_BYTES == 16 && !HWY_HAVE_SCALABLE
-    auto sum = add(hn::BitCast(d8, pixels), hn::CombineShiftRightBytes<8>(d, cur, prev));
-    sum = add(sum, hn::CombineShiftRightBytes<12>(d, cur, prev));
-    sum = add(sum, hn::CombineShiftRightBytes<4>(d, next, cur));
-    return add(sum, hn::CombineShiftRightBytes<8>(d, next, cur));
-#else
-    const size_t n = hn::Lanes(d);
-    HWY_ALIGN uint32_t line[3 * HWY_MAX_BYTES / sizeof(uint32_t)];
-    hn::Store(prev, d, line);
-    hn::Store(cur, d, line + n);
-    hn::Store(next, d, line + 2 * n);
-    auto sum = hn::BitCast(d8, pixels);
-    for (size_t k : {n - 2, n - 1, n + 1, n + 2}) sum = add(sum, hn::LoadU(d, line + k));
-    return sum;
-#endif
-}
-
 // The glare with shift S: what each column gives its neighbours is its
 // bytes shifted down within their 16-bit lanes and masked to their own
 // channel, made once per vector as the row is walked and slid into place
 // from the registers; the four gains are added with saturation, which for
-// these non-negative terms is the sum limited to 255. The last columns of
-// a row that fill no whole vector go through a zeroed copy (the black
-// beyond the row), and a last partial vector of output through another.
-// The shift is a constant (a vector shift by a variable count is slow in
-// WebAssembly).
+// these non-negative terms is the sum limited to 255. The shift is a
+// constant (a vector shift by a variable count is slow in WebAssembly).
 template <int S>
 static void glare(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
                   size_t out_width)
@@ -286,41 +368,25 @@ static void glare(const uint32_t* rows, size_t width, size_t count, uint32_t* ou
     const D d;
     const D16 d16;
     const D8 d8;
-    const size_t n = hn::Lanes(d), whole = width / n * n;
     const auto kept = hn::Set(d8, uint8_t(0xFF >> S));
     const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
     const auto gain = [&](auto v) {
         return hn::BitCast(d, hn::And(hn::BitCast(d8, hn::ShiftRight<S>(hn::BitCast(d16, v))), kept));
     };
-    HWY_ALIGN uint32_t tail[HWY_MAX_BYTES / sizeof(uint32_t)];
-    HWY_ALIGN uint32_t last[HWY_MAX_BYTES / sizeof(uint32_t)];
+    const auto add = [&](hn::Vec<D8> sum, hn::Vec<D> v) { return hn::SaturatedAdd(sum, hn::BitCast(d8, v)); };
     for (size_t y = 0; y < count; y++) {
         const uint32_t* row = rows + y * width;
-        uint32_t* out = outs + y * out_stride;
-        if (whole < width) {
-            hn::Store(hn::Zero(d), d, tail);
-            std::copy(row + whole, row + width, tail);
-        }
-        // The row's vector at x: in place, from the tail copy, or black past the end.
-        const auto at = [&](size_t x) {
-            return x < whole ? hn::LoadU(d, row + x) : x < width ? hn::Load(d, tail) : hn::Zero(d);
-        };
-        auto pixels = at(0);
-        auto prev = hn::Zero(d), cur = gain(pixels);
-        for (size_t x = 0; x < out_width; x += n) {
-            const auto next_pixels = at(x + n);
+        auto prev = hn::Zero(d), cur = gain(hn::LoadU(d, row));
+        walk_row(row, width, outs + y * out_stride, out_width, [&](auto pixels, auto next_pixels) {
             const auto next = gain(next_pixels);
-            const auto result = hn::And(hn::BitCast(d, gained(pixels, prev, cur, next)), rgb_bits);
-            if (x + n <= out_width) {
-                hn::StoreU(result, d, out + x);
-            } else {
-                hn::Store(result, d, last);
-                std::copy(last, last + (out_width - x), out + x);
-            }
-            pixels = next_pixels;
+            auto sum = add(hn::BitCast(d8, pixels), slide_back<2>(prev, cur));
+            sum = add(sum, slide_back<1>(prev, cur));
+            sum = add(sum, slide_on<1>(cur, next));
+            sum = add(sum, slide_on<2>(cur, next));
             prev = cur;
             cur = next;
-        }
+            return hn::And(hn::BitCast(d, sum), rgb_bits);
+        });
     }
 }
 
