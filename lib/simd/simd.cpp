@@ -306,12 +306,13 @@ static void blur_walked(const uint32_t* rows, size_t width, size_t count, uint32
         auto pairs_before = slide_on<1>(hn::Zero(d), first), even_pairs_before = slide_on<1>(hn::Zero(d), masked);
         walk_row(row, width, outs + y * out_stride, out_width, [&](auto cur, auto next) {
             const auto masked_next = hn::And(next, blue_red);
-            const auto pairs = hn::Add(cur, slide_on<1>(cur, next));
-            const auto even_pairs = hn::Add(masked, slide_on<1>(masked, masked_next));
+            const auto right = slide_on<1>(cur, next), masked_right = slide_on<1>(masked, masked_next);
+            const auto pairs = hn::Add(cur, right);
+            const auto even_pairs = hn::Add(masked, masked_right);
             hn::Vec<D> total, even;
             if constexpr (R == 1) {
-                total = hn::Add(slide_back<1>(pairs_before, pairs), slide_on<1>(cur, next));
-                even = hn::Add(slide_back<1>(even_pairs_before, even_pairs), slide_on<1>(masked, masked_next));
+                total = hn::Add(slide_back<1>(pairs_before, pairs), right);
+                even = hn::Add(slide_back<1>(even_pairs_before, even_pairs), masked_right);
             } else {
                 total = hn::Add(hn::Add(slide_back<2>(pairs_before, pairs), pairs), slide_on<2>(cur, next));
                 even = hn::Add(hn::Add(slide_back<2>(even_pairs_before, even_pairs), even_pairs),
