@@ -188,15 +188,21 @@ HWY_INLINE void walk_row(const uint32_t* row, size_t width, uint32_t* out, size_
     const size_t n = hn::Lanes(d), whole = width / n * n;
     HWY_ALIGN uint32_t tail[HWY_MAX_BYTES / sizeof(uint32_t)];
     HWY_ALIGN uint32_t last[HWY_MAX_BYTES / sizeof(uint32_t)];
-    if (whole < width) {
-        hn::Store(hn::Zero(d), d, tail);
-        std::copy(row + whole, row + width, tail);
-    }
+    hn::Store(hn::Zero(d), d, tail);
+    std::copy(row + whole, row + width, tail);
     const auto at = [&](size_t x) {
         return x < whole ? hn::LoadU(d, row + x) : x < width ? hn::Load(d, tail) : hn::Zero(d);
     };
     auto cur = at(0);
-    for (size_t x = 0; x < out_width; x += n) {
+    size_t x = 0;
+    // Inside the row the next vector loads in place and the output is
+    // whole: no tests but the loop's own.
+    for (; x + 2 * n <= whole && x + n <= out_width; x += n) {
+        const auto next = hn::LoadU(d, row + x + n);
+        hn::StoreU(each(cur, next), d, out + x);
+        cur = next;
+    }
+    for (; x < out_width; x += n) {
         const auto next = at(x + n);
         const auto result = each(cur, next);
         if (x + n <= out_width) {
@@ -326,6 +332,88 @@ static void blur_walked(const uint32_t* rows, size_t width, size_t count, uint32
     }
 }
 
+#if HWY_MAX_BYTES == 16 && !HWY_HAVE_SCALABLE
+// On 128-bit vectors the blur of radius 1 or 2 runs on 16-bit channels
+// instead, which needs no masks and divides with one multiply per channel
+// pair. A vector of 16-bit lanes holds two pixels, so one pixel is half a
+// vector, and a window of radius 2 is P[k - 1] + P[k] + W[k + 1] over the
+// pixel pairs W and their pair sums P[k] = W[k] + (W[k] slid on a pixel).
+// floor(s / d) is round((s - R) / d): (s - R) / d stays within R / d of the
+// quotient, less than a half. The rounding multiply by 32768 / d gives it
+// exactly for every sum up to 255 d (checked below); the top byte's lanes
+// are summed too, and dropped at the end. Wider vectors keep the 32-bit
+// form: they widen and narrow within 128-bit blocks, so a pixel's
+// neighbour would lie across a block.
+using DI16 = hn::Repartition<int16_t, D>;
+static constexpr int16_t blur_q15(int32_t r) { return int16_t((32768 + r) / (2 * r + 1)); }
+static constexpr bool every_q15_exact(void)
+{
+    for (int32_t r = 1; r <= 2; r++) {
+        const int32_t d = 2 * r + 1, m = blur_q15(r);
+        for (int32_t s = 0; s <= 255 * d; s++)
+            if ((((s - r) * m + 16384) >> 15) != s / d) return false;
+    }
+    return true;
+}
+static_assert(every_q15_exact(), "the rounding multiply must give every quotient of radius 1 and 2");
+
+// The two vectors' 16-bit lanes (each at most 255) as bytes, `lo` first.
+HWY_INLINE hn::Vec<D> narrow_pair(hn::Vec<DI16> lo, hn::Vec<DI16> hi)
+{
+#if HWY_TARGET == HWY_WASM
+    return hn::Vec<D>{wasm_u8x16_narrow_i16x8(lo.raw, hi.raw)};
+#elif HWY_ARCH_X86
+    return hn::Vec<D>{_mm_packus_epi16(lo.raw, hi.raw)};
+#else
+    return hn::BitCast(D(), hn::Vec<D8>{vcombine_u8(vqmovun_s16(lo.raw), vqmovun_s16(hi.raw))});
+#endif
+}
+
+template <int R>
+static void blur_channels(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
+                          size_t out_width)
+{
+    static_assert(R == 1 || R == 2, "the windows reach two pixels at most");
+    const D d;
+    const D8 d8;
+    const DI16 di16;
+    const hn::Repartition<uint16_t, D> du16;
+    const auto zero8 = hn::Zero(d8);
+    const auto low = [&](hn::Vec<D> v) { return hn::BitCast(di16, hn::ZipLower(hn::BitCast(d8, v), zero8)); };
+    const auto high = [&](hn::Vec<D> v) { return hn::BitCast(di16, hn::ZipUpper(du16, hn::BitCast(d8, v), zero8)); };
+    // One pixel on: the second pixel of `a`, then the first of `b`.
+    const auto on = [&](hn::Vec<DI16> a, hn::Vec<DI16> b) { return hn::CombineShiftRightBytes<8>(di16, b, a); };
+    const auto bias = hn::Set(di16, int16_t(R)), factor = hn::Set(di16, blur_q15(R));
+    const auto rgb_bits = hn::Set(d, 0xFFFFFFu);
+    const auto divide = [&](hn::Vec<DI16> sums) { return hn::MulFixedPoint15(hn::Sub(sums, bias), factor); };
+    for (size_t y = 0; y < count; y++) {
+        const uint32_t* row = rows + y * width;
+        auto low_half = low(hn::LoadU(d, row));
+        // Radius 2 carries the pair sums of the two pixels before, radius 1
+        // the pixels one before; before the row both are black and the
+        // first pixel.
+        auto carried = on(hn::Zero(di16), low_half);
+        walk_row(row, width, outs + y * out_stride, out_width, [&](auto cur, auto next) {
+            const auto c0 = low_half, c1 = high(cur), n0 = low(next);
+            const auto s0 = on(c0, c1), s1 = on(c1, n0);
+            const auto p0 = hn::Add(c0, s0), p1 = hn::Add(c1, s1);
+            hn::Vec<DI16> w0, w1;
+            if constexpr (R == 1) {
+                w0 = hn::Add(carried, p0);
+                w1 = hn::Add(s0, p1);
+                carried = s1;
+            } else {
+                w0 = hn::Add(hn::Add(carried, p0), c1);
+                w1 = hn::Add(hn::Add(p0, p1), n0);
+                carried = p1;
+            }
+            low_half = n0;
+            return hn::And(narrow_pair(divide(w0), divide(w1)), rgb_bits);
+        });
+    }
+}
+#endif
+
 // Radius 0 leaves each pixel as it is, without its top byte.
 static void blur_none(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, size_t out_stride,
                       size_t out_width)
@@ -345,8 +433,13 @@ bool BlurRows(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, 
     if (out_width < hn::Lanes(D())) return false;
     switch (radius) {
     case 0: blur_none(rows, width, count, outs, out_stride, out_width); return true;
+#if HWY_MAX_BYTES == 16 && !HWY_HAVE_SCALABLE
+    case 1: blur_channels<1>(rows, width, count, outs, out_stride, out_width); return true;
+    case 2: blur_channels<2>(rows, width, count, outs, out_stride, out_width); return true;
+#else
     case 1: blur_walked<1>(rows, width, count, outs, out_stride, out_width); return true;
     case 2: blur_walked<2>(rows, width, count, outs, out_stride, out_width); return true;
+#endif
     case 3: blur<3>(rows, width, count, outs, out_stride, out_width); return true;
     case 4: blur<4>(rows, width, count, outs, out_stride, out_width); return true;
     case 5: blur<5>(rows, width, count, outs, out_stride, out_width); return true;
