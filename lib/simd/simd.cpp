@@ -362,10 +362,13 @@ HWY_INLINE hn::Vec<D> narrow_pair(hn::Vec<DI16> lo, hn::Vec<DI16> hi)
 {
 #if HWY_TARGET == HWY_WASM
     return hn::Vec<D>{wasm_u8x16_narrow_i16x8(lo.raw, hi.raw)};
-#elif HWY_ARCH_X86
+#elif HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_SSE4
     return hn::Vec<D>{_mm_packus_epi16(lo.raw, hi.raw)};
-#else
+#elif HWY_TARGET == HWY_NEON
     return hn::BitCast(D(), hn::Vec<D8>{vcombine_u8(vqmovun_s16(lo.raw), vqmovun_s16(hi.raw))});
+#else
+    const hn::Half<D8> half;
+    return hn::BitCast(D(), hn::Combine(D8(), hn::DemoteTo(half, hi), hn::DemoteTo(half, lo)));
 #endif
 }
 
