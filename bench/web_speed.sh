@@ -2,11 +2,12 @@
 # The web build's speed against the native build's, each timed by the
 # demo's own clock in the same way (tests/web/speed.mjs): per frame, its
 # work from its start to its key poll less the show, muted, for every entry
-# of the cycle. Each round runs the native demo under Xvfb and then the page
+# of the cycle, the second time round it (the first warms the browser's
+# code). Each round runs the native demo under Xvfb and then the page
 # in headless chromium, one after the other; the table gives, per entry,
 # the median over the rounds of each side's mean, their ratio, and the
 # lowest and highest ratio of a single round.
-#   bench/web_speed.sh [ROUNDS]     (default 3; a round takes two minutes)
+#   bench/web_speed.sh [ROUNDS]     (default 3; a round takes five minutes)
 # Builds what it needs: the native Release build in build/test and the web
 # build (scripts/web_build.sh).
 set -euo pipefail

@@ -33,11 +33,28 @@ async function reach(build, frame) {
 
 // Times every entry from the letter rows on, the demo being in its first
 // letter rows. Gives [{ entry, frames, mean, p99, show }] in microseconds.
+//
+// The cycle is run through once untimed first, exactly as it is timed, and
+// the second time round is timed. A browser starts WebAssembly on code from
+// its quick baseline compiler and swaps in optimised code function by
+// function as each gets hot, on threads of its own, over the first tens of
+// seconds; the native build has its optimised code from the start. The
+// browser keeps the optimised code for the next visit, so a returning
+// visitor, or the installed page, starts where the second round does.
 export async function measureEntries(build) {
   // The first second of the rows goes by before the timing starts.
   let frame = await reach(build, 50);
   await build.press('o');
-  const results = [];
+  let results = [];
+  for (let round = 0; round < 2; round++) {
+    results = [];
+    frame = await timeCycle(build, frame, results);
+  }
+  return results;
+}
+
+// Times each entry once round the cycle into `results`; gives the frame reached.
+async function timeCycle(build, frame, results) {
   for (const entry of entries) {
     // A part is timed for 400 frames (8 s), within the shortest part (the
     // wave mesh, 501 frames); a transition, which ends by itself, for its
@@ -56,7 +73,7 @@ export async function measureEntries(build) {
     const p99 = work[Math.min(work.length - 1, Math.floor(work.length * 0.99))] || 0;
     results.push({ entry, frames: work.length, mean, p99, show });
   }
-  return results;
+  return frame;
 }
 
 // One line per entry, which bench/web_speed.sh reads.
