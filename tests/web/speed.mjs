@@ -35,12 +35,12 @@ async function reach(build, frame) {
 // letter rows. Gives [{ entry, frames, mean, p99, show }] in microseconds.
 //
 // The cycle is run through once untimed first, exactly as it is timed, and
-// the second time round is timed. A browser starts WebAssembly on code from
-// its quick baseline compiler and swaps in optimised code function by
-// function as each gets hot, on threads of its own, over the first tens of
-// seconds; the native build has its optimised code from the start. The
-// browser keeps the optimised code for the next visit, so a returning
-// visitor, or the installed page, starts where the second round does.
+// the second time round is timed: the figures are the steady work per
+// frame. A browser starts WebAssembly on code from its quick baseline
+// compiler and swaps in optimised code function by function as each gets
+// hot, on threads of its own, over the first seconds; the native build has
+// its optimised code from the start. (The first round of the page's letter
+// rows, mesh and pictures costs a tenth to a fifth more.)
 export async function measureEntries(build) {
   // The first second of the rows goes by before the timing starts.
   let frame = await reach(build, 50);
