@@ -71,15 +71,16 @@ async function timeCycle(build, frame, results) {
     const show = frames.reduce((sum, [, s]) => sum + 1000 * s, 0) / Math.max(1, frames.length);
     const mean = work.reduce((a, b) => a + b, 0) / Math.max(1, work.length);
     const p99 = work[Math.min(work.length - 1, Math.floor(work.length * 0.99))] || 0;
-    results.push({ entry, frames: work.length, mean, p99, show });
+    const median = work[Math.floor(work.length / 2)] || 0;
+    results.push({ entry, frames: work.length, mean, p99, median, show });
   }
   return frame;
 }
 
 // One line per entry, which bench/web_speed.sh reads.
 export function printSpeed(results) {
-  for (const { entry, frames, mean, p99, show } of results) {
+  for (const { entry, frames, mean, p99, median, show } of results) {
     console.log(`SPEED: ${entry.padEnd(16)} frames ${String(frames).padStart(4)}  drawing and finishing mean ` +
-                `${mean.toFixed(0)} us  p99 ${p99.toFixed(0)} us  (show mean ${show.toFixed(0)} us)`);
+                `${mean.toFixed(0)} us  p99 ${p99.toFixed(0)} us  median ${median.toFixed(0)} us  (show mean ${show.toFixed(0)} us)`);
   }
 }
