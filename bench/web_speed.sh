@@ -7,7 +7,7 @@
 # in headless chromium, one after the other; the table gives, per entry,
 # the median over the rounds of each side's mean, their ratio, and the
 # lowest and highest ratio of a single round.
-#   bench/web_speed.sh [ROUNDS]     (default 3; a round takes five minutes)
+#   bench/web_speed.sh [ROUNDS]     (default 3; a round takes about four minutes)
 # Builds what it needs: the native Release build in build/test and the web
 # build (scripts/web_build.sh).
 set -euo pipefail

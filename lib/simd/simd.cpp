@@ -43,6 +43,10 @@ using D = hn::ScalableTag<uint32_t>;
 using D16 = hn::Repartition<uint16_t, D>;
 using D8 = hn::Repartition<uint8_t, D>;
 
+// Whether the target's vectors are one fixed 128-bit block (SSSE3, SSE4,
+// NEON, SIMD128 and Highway's emulated one), which slides and widens whole.
+#define SIMD_ONE_BLOCK (HWY_MAX_BYTES == 16 && !HWY_HAVE_SCALABLE)
+
 // Saturating byte arithmetic gives exactly each channel's sum limited to 255
 // or difference limited to 0; the top byte is cleared.
 template <bool Add>
@@ -151,7 +155,7 @@ HWY_INLINE hn::Vec<D> slide_back(hn::Vec<D> lo, hn::Vec<D> hi)
 {
     return hn::CombineShiftRightBytes<16 - 4 * K>(D(), hi, hn::ConcatLowerUpper(D(), hi, lo));
 }
-#elif HWY_MAX_BYTES == 16 && !HWY_HAVE_SCALABLE
+#elif SIMD_ONE_BLOCK
 template <int K>
 HWY_INLINE hn::Vec<D> slide_on(hn::Vec<D> lo, hn::Vec<D> hi) { return hn::CombineShiftRightBytes<4 * K>(D(), hi, lo); }
 template <int K>
@@ -332,7 +336,7 @@ static void blur_walked(const uint32_t* rows, size_t width, size_t count, uint32
     }
 }
 
-#if HWY_MAX_BYTES == 16 && !HWY_HAVE_SCALABLE
+#if SIMD_ONE_BLOCK
 // On 128-bit vectors the blur of radius 1 or 2 runs on 16-bit channels
 // instead, which needs no masks and divides with one multiply per channel
 // pair. A vector of 16-bit lanes holds two pixels, so one pixel is half a
@@ -436,7 +440,7 @@ bool BlurRows(const uint32_t* rows, size_t width, size_t count, uint32_t* outs, 
     if (out_width < hn::Lanes(D())) return false;
     switch (radius) {
     case 0: blur_none(rows, width, count, outs, out_stride, out_width); return true;
-#if HWY_MAX_BYTES == 16 && !HWY_HAVE_SCALABLE
+#if SIMD_ONE_BLOCK
     case 1: blur_channels<1>(rows, width, count, outs, out_stride, out_width); return true;
     case 2: blur_channels<2>(rows, width, count, outs, out_stride, out_width); return true;
 #else

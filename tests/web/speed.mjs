@@ -32,7 +32,8 @@ async function reach(build, frame) {
 }
 
 // Times every entry from the letter rows on, the demo being in its first
-// letter rows. Gives [{ entry, frames, mean, p99, show }] in microseconds.
+// letter rows. Gives [{ entry, frames, mean, p99, median, show }] in
+// microseconds.
 //
 // The cycle is run through once untimed first, exactly as it is timed, and
 // the second time round is timed: the figures are the steady work per
@@ -43,18 +44,16 @@ async function reach(build, frame) {
 // rows, mesh and pictures costs a tenth to a fifth more.)
 export async function measureEntries(build) {
   // The first second of the rows goes by before the timing starts.
-  let frame = await reach(build, 50);
+  const frame = await reach(build, 50);
   await build.press('o');
-  let results = [];
-  for (let round = 0; round < 2; round++) {
-    results = [];
-    frame = await timeCycle(build, frame, results);
-  }
-  return results;
+  const warming = await timeCycle(build, frame);
+  return (await timeCycle(build, warming.frame)).results;
 }
 
-// Times each entry once round the cycle into `results`; gives the frame reached.
-async function timeCycle(build, frame, results) {
+// Times each entry once round the cycle from `frame`, a frame the demo has
+// reached; gives the results and the frame reached at the end.
+async function timeCycle(build, frame) {
+  const results = [];
   for (const entry of entries) {
     // A part is timed for 400 frames (8 s), within the shortest part (the
     // wave mesh, 501 frames); a transition, which ends by itself, for its
@@ -74,7 +73,7 @@ async function timeCycle(build, frame, results) {
     const median = work[Math.floor(work.length / 2)] || 0;
     results.push({ entry, frames: work.length, mean, p99, median, show });
   }
-  return frame;
+  return { results, frame };
 }
 
 // One line per entry, which bench/web_speed.sh reads.
