@@ -25,8 +25,11 @@ fault_server_gone() {
 # storm holds one p after its first hundred keys and one at its end, so the
 # rest is acted on within a few seconds. The sound goes through ALSA into
 # its file plugin, so that on every machine the keys meet a working device.
+# A flood fills the demo's queue of sixteen keys and the rest are dropped, so
+# which of the o's got through is not known: the storm may leave the sound
+# muted, and then one more o must bring it back.
 fault_key_storm() {
-  local keys=(space 5 6 8 b f g o s w x z 1 2 3 Shift_L Left Return B W S F G O a m) storm=() i
+  local keys=(space 5 6 8 b f g o s w x z 1 2 3 Shift_L Left Return B W S F G O a m) storm=() i grew
   for i in $(seq 1 998); do
     storm+=("${keys[RANDOM % ${#keys[@]}]}")
     [ "$i" = 100 ] && storm+=(p)
@@ -37,8 +40,14 @@ fault_key_storm() {
   demo_start "$work/demo.log" VORN4026_AUDIO=alsa HOME="$sound_home"
   demo_keys --delay 0 "${storm[@]}"
   sleep 5
-  [ "$(sound_size)" -gt 0 ] || fail "no sound reached the file during the storm"
-  seen="$(sound_size) bytes of sound"
+  grew=$(sound_growth 1)
+  if [ "$grew" -eq 0 ]; then
+    demo_keys o
+    sleep 0.5
+    grew=$(sound_growth 1)
+    [ "$grew" -gt 0 ] || fail "the sound did not come back after the storm ($(sound_size) bytes in all)"
+  fi
+  seen="$grew bytes of sound in a second after it"
 }
 
 # A sound device whose writes fail: the sound wrapper's file plugin writes
