@@ -1,0 +1,85 @@
+// The page's sound worklet on its own, under Node.js: its queue is driven
+// by a made-up clock, a block of 882 values every 20 ms and a quantum of 128
+// values played at a time, through one slow moment of the page. The wait
+// ahead of each block must be about two blocks while all is calm, about
+// three for a while after the queue ran empty, and two again once the
+// worklet has played five calm seconds, without running empty again.
+//
+//   node sound_queue.mjs
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const shell = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'lib', 'platform', 'web', 'shell.html');
+const html = fs.readFileSync(shell, 'utf8');
+const start = html.indexOf('function soundWorklet()');
+const endMark = "registerProcessor('vorn-sound', VornSound);";
+const end = html.indexOf(endMark, start);
+if (start < 0 || end < 0) {
+  console.error(`FAIL: no sound worklet in ${shell}`);
+  process.exit(1);
+}
+
+// What the audio worklet's scope gives: the processor base with its port,
+// registerProcessor and the frame clock.
+let Processor = null;
+const reports = [];
+globalThis.currentFrame = 0;
+globalThis.AudioWorkletProcessor = class {
+  constructor() { this.port = { postMessage: (message) => reports.push({ frame: currentFrame, ...message }), onmessage: null }; }
+};
+globalThis.registerProcessor = (name, processor) => { Processor = processor; };
+new Function(html.slice(start, end + endMark.length) + '\n}\nsoundWorklet();')();
+
+const block = 882;
+const quantum = 128;
+const worklet = new Processor();
+const out = [[new Float32Array(quantum)]];
+let nextBlock = 0;
+
+// Runs the clock to the given second; the page sends its blocks on time
+// but for none in [stallFrom, stallTo).
+function runTo(seconds, stallFrom = Infinity, stallTo = Infinity) {
+  while (currentFrame < seconds * 44100) {
+    while (nextBlock <= currentFrame) {
+      if (nextBlock < stallFrom * 44100 || nextBlock >= stallTo * 44100) {
+        worklet.port.onmessage({ data: new Float32Array(block).fill(0.25) });
+      }
+      nextBlock += block;
+    }
+    worklet.process([], out);
+    currentFrame += quantum;
+  }
+}
+
+// The mean wait reported over [from, to) seconds, in blocks.
+function waitBetween(from, to) {
+  const waits = reports.filter((r) => r.frame >= from * 44100 && r.frame < to * 44100 && r.wait >= 0).map((r) => r.wait);
+  return waits.reduce((a, b) => a + b, 0) / waits.length / block;
+}
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log(`${ok ? 'PASS' : 'FAIL'}: ${what} (${detail})`);
+  if (!ok) failures++;
+}
+
+runTo(3);
+const calm = waitBetween(1, 3);
+check(calm > 1.5 && calm < 2.5, 'calm, about two blocks stand ahead of each block', `${calm.toFixed(2)} blocks`);
+
+// The page draws nothing for 100 ms, then goes on: the queue runs empty,
+// and the next block comes within a tenth of a second of that.
+runTo(4, 3, 3.1);
+runTo(7);
+const after = waitBetween(5, 7);
+check(worklet.starved === 1 && after > 2.5 && after < 3.5,
+      'after running empty the worklet waits for a block more', `${worklet.starved} times empty, ${after.toFixed(2)} blocks`);
+
+runTo(12);
+const settled = waitBetween(10, 12);
+check(worklet.starved === 1 && worklet.dropped === 0 && settled > 1.5 && settled < 2.5,
+      'five calm seconds later it waits for two again, without running empty',
+      `${worklet.starved} times empty, ${worklet.dropped} dropped, ${settled.toFixed(2)} blocks`);
+
+if (failures) process.exit(1);
