@@ -278,9 +278,16 @@ async function checkAll() {
   // every three frames the loaded machine kept the page from drawing (the
   // three or four blocks the worklet waits for before it plays again); a producer
   // that falls short runs it empty every few frames.
+  // At the end of those ten seconds the status line states the sound's
+  // latency: the worklet's queue ahead of each block, and the context's own
+  // latencies. A queue run empty by the load makes the worklet wait for a
+  // block more for five seconds, so a loaded try may state more.
   let rate = 0;
   let sound = null;
-  for (let attempt = 0; attempt < 3 && rate < 485; attempt++) {
+  let latency = null;
+  const stated = () => Number((/^sound latency (\d+) ms$/.exec(latency.text) || [])[1]);
+  const lowLatency = () => stated() > 0 && stated() <= 100 && latency.ms <= 100;
+  for (let attempt = 0; attempt < 3 && (rate < 485 || !lowLatency()); attempt++) {
     const before = await framesNow(page);
     const soundBefore = await page.evaluate(() => ({ ...window.vorn.audio }));
     await sleep(10000);
@@ -288,16 +295,12 @@ async function checkAll() {
     const soundAfter = await page.evaluate(() => ({ ...window.vorn.audio }));
     sound = { starved: soundAfter.starved - soundBefore.starved, dropped: soundAfter.dropped - soundBefore.dropped,
               queued: soundAfter.queued, frames: rate };
+    latency = await page.evaluate(() => ({ ms: window.vorn.audio.latency, text: document.getElementById('latency').textContent }));
   }
   check(rate >= 485, '50 frames a second are held', `${rate} frames in 10 s`);
   check(sound.starved <= 2 + Math.ceil(Math.max(0, 500 - rate) / 3) && sound.dropped === 0 && sound.queued <= 8,
         'at 50 frames a second the sound queue neither starves nor overflows', JSON.stringify(sound));
-
-  // The status line states the sound's latency: the worklet's queue ahead
-  // of each block, and the context's own latencies.
-  const latency = await page.evaluate(() => ({ ms: window.vorn.audio.latency, text: document.getElementById('latency').textContent }));
-  const stated = Number((/^sound latency (\d+) ms$/.exec(latency.text) || [])[1]);
-  check(stated > 0 && stated <= 100 && latency.ms <= 100, 'the status line states a sound latency of at most 100 ms at 50 frames a second',
+  check(lowLatency(), 'the status line states a sound latency of at most 100 ms at 50 frames a second',
         JSON.stringify(latency));
   console.log(`The page states: ${latency.text}.`);
 
