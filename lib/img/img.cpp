@@ -27,15 +27,30 @@ static void img_fail_rect(void) { base_report(false, "IMGFX error"); }
 // Stores one colour into a run of pixels. wchar_t is a 32-bit unit here, and
 // the C library's wmemset is the fastest 32-bit fill at hand for long runs.
 // WebAssembly's fills a word at a time: there a run of four or more is
-// stored four pixels at a time, the last four overlapping the ones before.
+// stored four pixels at a time, from the first 16-byte boundary on, two
+// stores a turn, so that no store straddles two cache lines; the first and
+// last four are stored where they fall, over their neighbours. A long run
+// of a colour of four equal bytes (black) goes to the bulk fill, which the
+// engine hands to the C library (a call that short runs would not repay).
 static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wmemset fills 32-bit pixels");
 static void img_fill_span(uint32_t* p, size_t count, uint32_t color)
 {
 #if defined(__wasm_simd128__)
     if (count >= 4) {
+        if (count >= 256 && color == (color & 0xFF) * 0x01010101u) {
+            __builtin_memset(p, int(color & 0xFF), count * sizeof(uint32_t));
+            return;
+        }
         const v128_t four = wasm_i32x4_splat(int32_t(color));
-        for (size_t i = 0; i + 4 < count; i += 4) wasm_v128_store(p + i, four);
-        wasm_v128_store(p + count - 4, four);
+        uint32_t* last = p + count - 4;
+        uint32_t* q = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(p) + 16) & ~uintptr_t(15));
+        wasm_v128_store(p, four);
+        for (; q + 4 < last; q += 8) {
+            wasm_v128_store(q, four);
+            wasm_v128_store(q + 4, four);
+        }
+        if (q < last) wasm_v128_store(q, four);
+        wasm_v128_store(last, four);
         return;
     }
 #endif
