@@ -20,16 +20,17 @@ fault_server_gone() {
   kill "$server"
 }
 
-# 1000 random keys at full speed (never ESC, q or Q). The demo takes one key
-# a frame, except while paused, when it takes them as fast as they come: the
-# storm holds one p after its first hundred keys and one at its end, so the
-# rest is acted on within a few seconds. The sound goes through ALSA into
-# its file plugin, so that on every machine the keys meet a working device.
-# A flood fills the demo's queue of sixteen keys and the rest are dropped, so
-# which of the o's got through is not known: the storm may leave the sound
-# muted, and then one more o must bring it back.
+# 1000 random keys at full speed (never ESC, q or Q). The demo keeps at most
+# sixteen keys waiting and takes one a frame, except while paused, when it
+# takes them as fast as they come; a flood beyond that is dropped. The
+# storm holds one p after its first hundred keys and one at its end, and
+# which of them, and of its o's, got through is not known: a demo left
+# paused shows one picture, and one more p lets it go on; a demo left muted
+# adds no sound, and one more o brings it back. The sound goes through ALSA
+# into its file plugin, so that on every machine the keys meet a working
+# device.
 fault_key_storm() {
-  local keys=(space 5 6 8 b f g o s w x z 1 2 3 Shift_L Left Return B W S F G O a m) storm=() i grew
+  local keys=(space 5 6 8 b f g o s w x z 1 2 3 Shift_L Left Return B W S F G O a m) storm=() i grew before
   for i in $(seq 1 998); do
     storm+=("${keys[RANDOM % ${#keys[@]}]}")
     [ "$i" = 100 ] && storm+=(p)
@@ -40,6 +41,10 @@ fault_key_storm() {
   demo_start "$work/demo.log" VORN4026_AUDIO=alsa HOME="$sound_home"
   demo_keys --delay 0 "${storm[@]}"
   sleep 5
+  before=$(demo_dump)
+  sleep 0.5
+  [ "$(demo_dump)" != "$before" ] || demo_keys p
+  sleep 0.5
   grew=$(sound_growth 1)
   if [ "$grew" -eq 0 ]; then
     demo_keys o
