@@ -241,7 +241,9 @@ export async function checkOffline(t) {
     const keys = await caches.keys();
     return [keys.length === 1 ? (await (await caches.open(keys[0])).keys()).length : -keys.length, keys[0]];
   });
-  t.check(cached === 6, 'after one visit the service worker holds the whole build', `${cached} files cached`);
+  const worker = fs.readFileSync(path.join(copy, 'vorn4026-sw.js'), 'utf8');
+  const files = Object.keys(JSON.parse(/const FILES = (\{[^}]*\});/.exec(worker)[1])).length;
+  t.check(cached === files, 'after one visit the service worker holds the whole build', `${cached} of ${files} files cached`);
 
   await served.stop();
   await page.reload({ waitUntil: 'load' }).catch(() => {});

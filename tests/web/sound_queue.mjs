@@ -6,19 +6,10 @@
 // worklet has played five calm seconds, without running empty again.
 //
 //   node sound_queue.mjs
-import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
-const shell = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'lib', 'platform', 'web', 'shell.html');
-const html = fs.readFileSync(shell, 'utf8');
-const start = html.indexOf('function soundWorklet()');
-const endMark = "registerProcessor('vorn-sound', VornSound);";
-const end = html.indexOf(endMark, start);
-if (start < 0 || end < 0) {
-  console.error(`FAIL: no sound worklet in ${shell}`);
-  process.exit(1);
-}
+const source = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'lib', 'platform', 'web', 'vorn4026-worklet.js');
 
 // What the audio worklet's scope gives: the processor base with its port,
 // registerProcessor and the frame clock.
@@ -28,8 +19,12 @@ globalThis.currentFrame = 0;
 globalThis.AudioWorkletProcessor = class {
   constructor() { this.port = { postMessage: (message) => reports.push({ frame: currentFrame, ...message }), onmessage: null }; }
 };
-globalThis.registerProcessor = (name, processor) => { Processor = processor; };
-new Function(html.slice(start, end + endMark.length) + '\n}\nsoundWorklet();')();
+globalThis.registerProcessor = (name, processor) => { if (name === 'vorn-sound') Processor = processor; };
+await import(pathToFileURL(source).href);
+if (!Processor) {
+  console.error(`FAIL: ${source} registers no vorn-sound processor`);
+  process.exit(1);
+}
 
 const block = 882;
 const quantum = 128;

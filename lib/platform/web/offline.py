@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-# Makes what lets the page be installed and run offline, beside the linked
-# page and its app icons in WEB_DIR: the manifest, and the service worker,
+# Puts the page's script modules (the vorn4026-*.js beside this script)
+# beside the linked page and its app icons in WEB_DIR, and makes what lets
+# the page be installed and run offline: the manifest, and the service worker,
 # which carries the SHA-256 of every file of this build so that it caches
 # one build whole or not at all.
 #   offline.py WEB_DIR
@@ -13,15 +14,18 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 # The app icons' sizes (drawn by the icon tool).
 ICONS = [192, 512]
+# The page's script modules, copied as they are.
+MODULES = sorted(path.name for path in HERE.glob('vorn4026-*.js'))
 # The page's files in the order the worker caches them; the worker itself is not among them.
-PAGE = ['vorn4026.html', 'vorn4026.js', 'vorn4026.wasm', 'vorn4026.webmanifest'] + [f'vorn4026-{s}.png' for s in ICONS]
+PAGE = ['vorn4026.html', 'vorn4026.js', 'vorn4026.wasm', 'vorn4026.webmanifest'] + MODULES + [f'vorn4026-{s}.png' for s in ICONS]
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit('usage: offline.py WEB_DIR')
     out = Path(sys.argv[1])
-    shutil.copyfile(HERE / 'vorn4026.webmanifest', out / 'vorn4026.webmanifest')
+    for name in ['vorn4026.webmanifest'] + MODULES:
+        shutil.copyfile(HERE / name, out / name)
     digests = {name: hashlib.sha256((out / name).read_bytes()).hexdigest() for name in PAGE}
     build = hashlib.sha256(''.join(digests.values()).encode()).hexdigest()[:16]
     worker = (HERE / 'sw.js').read_text()

@@ -7,18 +7,20 @@
 # made able to unwind. The parts' steps, reached through the part table, are
 # not: were calls through pointers counted, every drawing operation would
 # be, since the failure reporter's printing writes through one, and the
-# drawing would run at half speed. The page (shell.html) starts the module
-# on the first click, touch or key press, which browsers need before sound.
+# drawing would run at half speed. The page (shell.html, with its script
+# modules vorn4026-*.js) starts the module on the first click, touch or key
+# press, which browsers need before sound.
 # After the link, the app icons that tools/icons/ drew (192 and 512 pixels)
-# are copied beside the page, and offline.py adds the manifest and the
-# service worker that keeps the build for offline use.
+# are copied beside the page, and offline.py adds the script modules, the
+# manifest and the service worker that keeps the build for offline use.
 set(VORN_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+file(GLOB VORN_WEB_MODULES CONFIGURE_DEPENDS ${VORN_WEB_DIR}/vorn4026-*.js)
 set(VORN_WEB_OUTPUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the web page is written")
 target_link_libraries(vorn4026 PRIVATE vorn_demo vorn_web)
 set_target_properties(vorn4026 PROPERTIES
   SUFFIX ".html"
   RUNTIME_OUTPUT_DIRECTORY ${VORN_WEB_OUTPUT}
-  LINK_DEPENDS "${VORN_WEB_DIR}/shell.html;${VORN_WEB_DIR}/library.js;${VORN_WEB_DIR}/offline.py;${VORN_WEB_DIR}/sw.js;${VORN_WEB_DIR}/vorn4026.webmanifest")
+  LINK_DEPENDS "${VORN_WEB_DIR}/shell.html;${VORN_WEB_DIR}/library.js;${VORN_WEB_DIR}/offline.py;${VORN_WEB_DIR}/sw.js;${VORN_WEB_DIR}/vorn4026.webmanifest;${VORN_WEB_MODULES}")
 target_link_options(vorn4026 PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=['main']"
   -sMODULARIZE=1 -sEXPORT_NAME=VornModule -sENVIRONMENT=web
