@@ -6,7 +6,7 @@
 // do nothing, a hidden tab resumes calmly, the status line states the
 // sound's latency, and ESC ends the demo with a way to start again; then
 // devices.mjs checks the page on emulated phones, in another page's iframe,
-// recording, and offline.
+// recording, and offline, and loading.mjs a build that cannot load.
 //
 //   node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed | --speed-only]
 //
@@ -24,6 +24,7 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { measureEntries, printSpeed } from './speed.mjs';
 import { hostPage, checkPhones, checkIframe, checkOffline, checkRecording } from './devices.mjs';
+import { checkLoading } from './loading.mjs';
 
 const [webDir, shotTool, outDir] = process.argv.slice(2);
 const speedOnly = process.argv.includes('--speed-only');
@@ -354,9 +355,9 @@ async function checkAll() {
     await mute.page.close();
   }
 
-  // Phones, an iframe, offline, and recording.
+  // Phones, an iframe, offline, recording, and a build that cannot load.
   const t = { browser, base, serve, webDir, outDir, sourceDir, openPage, stats, await_, check, isRows, isTransition, isMesh };
-  for (const part of [checkPhones, checkIframe, checkRecording, checkOffline]) {
+  for (const part of [checkPhones, checkIframe, checkRecording, checkOffline, checkLoading]) {
     try {
       await part(t);
     } catch (error) {

@@ -6,7 +6,7 @@
 // copy (vorn4026-offline.js) live in modules of their own.
 import { listenKeys } from './vorn4026-keys.js';
 import { createSound } from './vorn4026-sound.js';
-import { createRecorder } from './vorn4026-record.js';
+import { createRecorder, oneLine } from './vorn4026-record.js';
 import { keepOffline } from './vorn4026-offline.js';
 
 const byId = (id) => document.getElementById(id);
@@ -32,7 +32,7 @@ if (options.get('keys') === '0') keysBar.hidden = true;
 // the frame's work: drawing, finishing, music)]; what the sound worklet
 // has played and the sound's latency; the latest 64 key codes queued; the
 // scale in device pixels; the milliseconds from the start gesture to the
-// first frame; and the last recording saved.
+// first frame; the last recording saved; and why the build could not load.
 const page = {
   running: false,
   ended: false,
@@ -44,6 +44,7 @@ const page = {
   view: { scale: 1, ratio: 1 },
   firstFrameMs: null,
   recording: null,
+  failed: null,
 };
 window.vorn = page;
 
@@ -149,6 +150,49 @@ back.addEventListener('click', function (event) {
   pretendFullscreen(false);
 });
 
+// The module's script, as emscripten names it in the page.
+const runtimeName = byId('runtime').content.querySelector('script').getAttribute('src');
+const gestures = ['keydown', 'click', 'pointerup'];
+
+// A file of the build, whole, or an error that says in a few words why not.
+async function fetchBuildFile(name) {
+  let response;
+  try {
+    response = await fetch(name);
+  } catch (error) {
+    throw new Error(name + ' could not be fetched (' + oneLine(error) + ')');
+  }
+  if (response.status === 404 || response.status === 410) throw new Error(name + ' is missing (HTTP ' + response.status + ')');
+  if (!response.ok) throw new Error(name + ' could not be fetched (HTTP ' + response.status + (response.statusText ? ': ' + response.statusText : '') + ')');
+  let bytes;
+  try {
+    bytes = await response.arrayBuffer();
+  } catch (error) {
+    throw new Error(name + ' came only in part (' + oneLine(error) + ')');
+  }
+  if (!bytes.byteLength) throw new Error(name + ' is empty');
+  return bytes;
+}
+
+// Fetches the module's script and its WebAssembly, compiles the one and
+// runs the other, which only defines the module's factory; resolves to
+// { factory, compiled }.
+async function loadBuild() {
+  const [code, wasm] = await Promise.all([fetchBuildFile(runtimeName), fetchBuildFile('vorn4026.wasm')]);
+  let compiled;
+  try {
+    compiled = await WebAssembly.compile(wasm);
+  } catch (error) {
+    throw new Error('vorn4026.wasm does not compile (' + oneLine(error) + ')');
+  }
+  const script = document.createElement('script');
+  script.text = new TextDecoder().decode(code);
+  document.head.appendChild(script);
+  script.remove();
+  if (typeof window.VornModule !== 'function') throw new Error(runtimeName + ' does not hold the demo');
+  return { factory: window.VornModule, compiled };
+}
+
 // Runs the page, unless the browser cannot run the demo at all.
 function main() {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
@@ -158,11 +202,10 @@ function main() {
   if (window.matchMedia && window.matchMedia('(hover: none) and (pointer: coarse)').matches) say('tap to start');
   // The module is fetched and compiled with the page: a page keeps the
   // build it came with even if a newer one is cached while it runs, and the
-  // start gesture does not wait for the compiler.
-  const wasmModule = fetch('vorn4026.wasm')
-    .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
-    .then(function (bytes) { return bytes && WebAssembly.compile(bytes); })
-    .catch(function () { return null; });
+  // start gesture does not wait for the compiler. Whatever keeps it from
+  // loading is said at once, with a way to try again.
+  const build = loadBuild();
+  build.catch(cannotLoad);
 
   const sound = createSound(page, function (ms, settled) {
     const line = byId('latency');
@@ -202,6 +245,29 @@ function main() {
     },
   };
 
+  // One line on the page for a build that cannot load, and Try again,
+  // which fetches the build's files afresh past the browser's cache and
+  // loads the page again.
+  function cannotLoad(error) {
+    page.running = false;
+    page.failed = oneLine(error);
+    for (const type of gestures) document.removeEventListener(type, firstGesture, true);
+    message.textContent = 'The demo could not load: ' + page.failed + '. ';
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.textContent = 'Try again';
+    again.addEventListener('click', function (event) {
+      event.stopPropagation();
+      again.disabled = true;
+      const fresh = [location.href, runtimeName, 'vorn4026.wasm'].map(function (name) {
+        return fetch(name, { cache: 'reload' }).catch(function () {});
+      });
+      Promise.all(fresh).then(function () { location.reload(); });
+    });
+    message.appendChild(again);
+    message.hidden = false;
+  }
+
   const keys = listenKeys({ page, stage, canvas, keysBar, fit,
                             actions: { record: recorder.toggle, fullscreen: toggleFullscreen } });
 
@@ -235,17 +301,23 @@ function main() {
     if (startMuted) keys.press(111);
     const played = await sound.start();
     if (played === false) note('No Web Audio in this browser: the demo runs silently.');
-    if (typeof VornModule !== 'function') await new Promise(function (resolve) {
-      document.querySelector('script[src$="vorn4026.js"]').addEventListener('load', resolve);
-    });
-    const compiled = await wasmModule;
-    VornModule({
+    let loaded;
+    try {
+      loaded = await build;
+    } catch (error) {
+      return;
+    }
+    loaded.factory({
       page: hooks,
       canvas: canvas,
-      instantiateWasm: compiled ? function (imports, receive) {
-        WebAssembly.instantiate(compiled, imports).then(function (instance) { receive(instance, compiled); });
+      instantiateWasm: function (imports, receive) {
+        WebAssembly.instantiate(loaded.compiled, imports).then(function (instance) {
+          receive(instance, loaded.compiled);
+        }, function (error) {
+          cannotLoad(new Error('vorn4026.wasm does not fit ' + runtimeName + ' (' + oneLine(error) + ')'));
+        });
         return {};
-      } : undefined,
+      },
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },
       onExit: ended,
@@ -255,7 +327,6 @@ function main() {
 
   // The first click, key press or tap starts the demo; later ones go to it.
   // A tap starts it at its end, which the browser counts as a gesture.
-  const gestures = ['keydown', 'click', 'pointerup'];
   function firstGesture(event) {
     if (page.running || page.ended) return;
     if (event.type === 'keydown' && (event.ctrlKey || event.altKey || event.metaKey)) return;
@@ -285,7 +356,8 @@ function main() {
     });
   }
 
-  if (document.readyState === 'complete') keepOffline(page, wasmModule);
-  else window.addEventListener('load', function () { keepOffline(page, wasmModule); });
+  const settled = build.catch(function () {});
+  if (document.readyState === 'complete') keepOffline(page, settled);
+  else window.addEventListener('load', function () { keepOffline(page, settled); });
 }
 main();
