@@ -6,7 +6,8 @@
 #      as the native one does: every hundredth frame (among them every golden
 #      frame) with the same pixels, and the same WAV bytes;
 #   3. the page's app icons are the native icon tool's, pixel for pixel;
-#   4. the page's sound queue on its own under Node.js (sound_queue.mjs);
+#   4. the page's sound queue on its own under Node.js (sound_queue.mjs), and
+#      its key bar and keyboard hints against the demo's --help (key_bar.mjs);
 #   5. the page in Debian's chromium (browser_test.mjs).
 #   tests/web/run.sh BUILD_DIR
 set -euo pipefail
@@ -49,6 +50,7 @@ done
 echo "PASS: the page's app icons are the icon tool's"
 
 node "$here/sound_queue.mjs"
+node "$here/key_bar.mjs" "$build/vorn4026"
 
 (cd "$here" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 node "$here/browser_test.mjs" "$root/build/web" "$build/tests/xt_shot" "$build/web-test" "${@:2}"
