@@ -16,6 +16,8 @@ cd "$(dirname "$0")"
 
 # Refuses the command line in one line, status 2.
 refuse() { echo "run.sh: $* (try ./run.sh --help)" >&2; exit 2; }
+# Builds, showing the build's own progress on a terminal and nothing otherwise.
+build() { if [ -t 1 ]; then cmake --build "$@"; else cmake --build "$@" >/dev/null; fi; }
 
 case "${1:-}" in
 --web)
@@ -45,10 +47,12 @@ case "${1:-}" in
   ;;
 --deb)
   scripts/deps.sh deb
+  echo "building the Debian package in build/deb…"
   cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
-  cmake --build build/deb -j"$(nproc)" >/dev/null
+  build build/deb -j"$(nproc)"
   rm -rf build/deb/package
-  (cd build/deb && cpack -G DEB -B package >/dev/null)
+  # CPack's note that it reads the dependencies is no news; its errors are.
+  (cd build/deb && cpack -G DEB -B package 2>&1 >/dev/null | { grep -vx 'CPackDeb: - Generating dependency list' || true; } >&2)
   deb=$(echo build/deb/package/*.deb)
   mv -f "$deb" build/
   echo "$PWD/build/${deb##*/}"
@@ -62,6 +66,7 @@ case "${1:-}" in
   ;;
 esac
 scripts/deps.sh run
+echo "building in build/release…"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target vorn4026 vorn4026-capture vorn4026-assetgen vorn4026-contact >/dev/null
+build build/release -j"$(nproc)" --target vorn4026 vorn4026-capture vorn4026-assetgen vorn4026-contact
 exec build/release/vorn4026 "$@"

@@ -14,6 +14,8 @@ for stand_in in "$tree/scripts/deps.sh" "$tree/scripts/web_build.sh" "$work/bin/
   printf '#!/bin/sh\necho "%s $*" >>"%s/asked"\n' "$(basename "$stand_in")" "$work" >"$stand_in"
   chmod +x "$stand_in"
 done
+# The build's stand-in shows progress as a build does.
+echo 'case "$1" in --build) echo "[100%] Built target vorn4026" ;; esac' >>"$work/bin/cmake"
 ln -s "$VORN_BIN/vorn4026" "$tree/build/release/vorn4026"
 echo "<title>VORN4026</title>" >"$tree/build/web/vorn4026.html"
 export PATH="$work/bin:$PATH"
@@ -35,6 +37,15 @@ for c in "--scale 0|2|vorn4026: --scale needs" "--scale 2 --fullscreen|1|vorn402
     fail "./run.sh ${c%%|*} gave status $status: $err"
 done
 pass "./run.sh passes --help and every option to the demo, built with its tools"
+
+# One line says what it does; the build's progress shows on a terminal only.
+out=$(DISPLAY= "$tree/run.sh" --version 2>&1)
+[ "$out" = "$(printf 'building in build/release…\nvorn4026 %s' "$("$VORN_BIN/vorn4026" --version | awk '{print $2}')")" ] ||
+  fail "./run.sh --version, its output not a terminal, printed: $out"
+on_terminal=$(DISPLAY= script -qec "$tree/run.sh --version" /dev/null | tr -d '\r')
+grep -qx "building in build/release…" <<<"$on_terminal" && grep -qx "\[100%\] Built target vorn4026" <<<"$on_terminal" ||
+  fail "./run.sh --version on a terminal printed: $on_terminal"
+pass "./run.sh says it builds in build/release, with the build's progress on a terminal"
 
 # A free port, as the system hands one out.
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
