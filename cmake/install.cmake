@@ -2,19 +2,18 @@
 # in place the two programs, the desktop entry, the AppStream entry, the
 # manual pages, the icons (drawn by tools/icons/), the copyright and the
 # changelog; `cpack -G DEB` in the build tree makes the Debian package of the
-# same files under /usr. The version is the one --version prints.
+# same files under /usr, at the version of project(VERSION).
 if(EMSCRIPTEN)
   return()
 endif()
 
-# The version is the date that demo/options.cpp prints for --version.
-file(STRINGS ${CMAKE_SOURCE_DIR}/demo/options.cpp version_line REGEX "version_text = \"vorn4026 [0-9]+")
-if(NOT version_line MATCHES "vorn4026 ([0-9][0-9][0-9][0-9])([0-9][0-9])([0-9][0-9])")
-  message(FATAL_ERROR "no version date found in demo/options.cpp")
+# The version is the release date of project(VERSION), YYYYMMDD, which
+# --version prints.
+if(NOT PROJECT_VERSION MATCHES "^([0-9][0-9][0-9][0-9])([0-9][0-9])([0-9][0-9])$")
+  message(FATAL_ERROR "the project's version ${PROJECT_VERSION} is not a date YYYYMMDD")
 endif()
-set(VORN_VERSION ${CMAKE_MATCH_1}${CMAKE_MATCH_2}${CMAKE_MATCH_3})
+set(VORN_VERSION ${PROJECT_VERSION})
 set(VORN_RELEASE_DATE ${CMAKE_MATCH_1}-${CMAKE_MATCH_2}-${CMAKE_MATCH_3})
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/options.cpp)
 set(VORN_MAINTAINER "VORN4026 maintainers <maintainers@users.noreply.c-seed-d1f72df9.example>"
     CACHE STRING "the package's maintainer, as Name <address>")
 # The changelog's date line wants the weekday, which date(1) knows.

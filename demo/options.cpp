@@ -52,7 +52,7 @@ static const char* const usage_format =
     "the same demo without a display and writes %dx%d pictures, video and\n"
     "%d Hz sound; vorn4026-capture --help tells more.\n";
 
-static const char* const version_text = "vorn4026 20261215\n";
+static const char* const version_text = "vorn4026 " VORN_VERSION "\n";
 
 // Names what is wrong in one line, with the word at fault quoted after it.
 static int refuse(const std::string& what, const char* word = nullptr) { return base_refuse("vorn4026", what, word); }

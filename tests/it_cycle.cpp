@@ -11,7 +11,7 @@
 #include "fps/fps.h"
 #include "img/img.h"
 #include "music/music.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sample/sample.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "font/font.h"
 #include "fps/fps.h"
 #include "img/img.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sample/sample.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "lfont/lfont.h"
 #include "list/list.h"
 #include "obj2d/obj2d.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "rand/rand.h"
 #include "sample/sample.h"
 

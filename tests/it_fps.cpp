@@ -2,7 +2,7 @@
 // the clock forward by exactly what was asked, and the frame recorder, whose
 // frames the headless platform counts and charges.
 #include "fps/fps.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

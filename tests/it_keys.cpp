@@ -3,7 +3,7 @@
 #include "demo.h"
 
 #include "fps/fps.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "xkbd/xkbd.h"
 
 #include <gtest/gtest.h>

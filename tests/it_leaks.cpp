@@ -7,7 +7,7 @@
 #include "heap_watch.h"
 #include "parts.h"
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sample/sample.h"
 #include "sound/sound.h"
 

@@ -7,7 +7,7 @@
 #include "base/base.h"
 #include "font/font.h"
 #include "img/img.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "raster/raster.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "base/base.h"
 #include "fps/fps.h"
 #include "img/img.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sample/sample.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "font/font.h"
 #include "img/img.h"
 #include "lfont/lfont.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sample/sample.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "fps/fps.h"
 #include "list/list.h"
 #include "music/music.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "rand/rand.h"
 #include "sample/sample.h"
 #include "xsnd/xsnd.h"

@@ -5,7 +5,7 @@
 #include "rand/rand.h"
 
 #include "img/img.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "img/img.h"
 #include "music/music.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // it cannot run under AddressSanitizer, which owns those itself. Each run is
 // a child process forked before anything of the demo is made.
 #include "demo.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -11,7 +11,7 @@
 // size has settled. Exit status 0 when every pixel agrees.
 #include "img/img.h"
 #include "xdpy/xdpy.h"
-#include "xdpy/xdpy_xlib.h"
+#include "platform/x11/x11.h"
 #include "xkbd/xkbd.h"
 
 #include <X11/Xlib.h>

@@ -10,7 +10,7 @@
 // (the last upload's) is left queued; 2 when the server has no MIT-SHM.
 #include "img/img.h"
 #include "xdpy/xdpy.h"
-#include "xdpy/xdpy_xlib.h"
+#include "platform/x11/x11.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>

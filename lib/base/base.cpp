@@ -1,11 +1,9 @@
-// BASE: the shared sine table, the failure reporter, the programs' start
-// and the escaping of user text.
+// BASE: the shared sine table, the failure reporter and the escaping of
+// user text. The programs' start (base_start) is the system's: see
+// lib/platform/posix/posix.cpp and its counterparts.
 #include "base/base.h"
 
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 // Entries 0..255 are round(32767 sin(2 pi i / 1024)) with 129 and 183 one
 // higher; the second quarter mirrors the first and the second half negates
@@ -82,25 +80,6 @@ void base_report(bool diagnostics_on, const char* line)
     if (!diagnostics_on) return;
     std::fputs(line, stdout);
     std::fputc('\n', stdout);
-}
-
-int base_start(void)
-{
-    int closed = 0;
-#if !defined(__EMSCRIPTEN__)
-    for (int fd = 0; fd <= 2; fd++) {
-        if (fcntl(fd, F_GETFD) >= 0) continue;
-        closed |= 1 << fd;
-        // The lowest free descriptor is this one: the lower ones are open.
-        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd) {
-            dup2(opened, fd);
-            close(opened);
-        }
-    }
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
-    return closed;
 }
 
 std::string base_printable(std::string_view text)

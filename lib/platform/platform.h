@@ -1,11 +1,11 @@
 // PLATFORM: the seam between the program and the machine it runs on.
 //
 // The pacing clock, the sleeps, the one shell command of start-up, and
-// where each frame's record goes (fps.h says when it comes). Three
-// implementations share this header: platform.cpp (the real machine),
-// platform_headless.cpp (a virtual clock that advances instead of sleeping,
-// runs no command, and keeps each presented frame in memory) and
-// platform_web.cpp (a web page: sleeps give the browser its turn).
+// where each frame's record goes (fps.h says when it comes). Each platform
+// folder of lib/platform/ implements it in platform_<name>.cpp: x11 (the
+// real machine), headless (a virtual clock that advances instead of
+// sleeping, runs no command, and keeps each presented frame in memory) and
+// web (a web page: sleeps give the browser its turn).
 #pragma once
 #include <cstdint>
 

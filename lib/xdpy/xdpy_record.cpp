@@ -1,6 +1,6 @@
 // XDPY: the display record, which one is current, and where a frame lands in
-// a window of any size, the same on every platform; xdpy.cpp and
-// xdpy_headless.cpp supply the window and the upload.
+// a window of any size, the same on every platform; each platform's
+// xdpy_<name>.cpp supplies the window and the upload.
 #include "xdpy/xdpy.h"
 
 #include "base/base.h"

@@ -1,5 +1,5 @@
-// XKBD: the one keyboard record, the same on every platform; xkbd.cpp and
-// xkbd_headless.cpp each supply xkbd_poll.
+// XKBD: the one keyboard record, the same on every platform; each
+// platform's xkbd_<name>.cpp supplies xkbd_poll.
 #include "xkbd/xkbd.h"
 
 #include "base/base.h"

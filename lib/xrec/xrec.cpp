@@ -18,7 +18,7 @@
 #include "png/png.h"
 #include "thread/thread.h"
 #include "xdpy/xdpy.h"
-#include "xdpy/xdpy_xlib.h"
+#include "platform/x11/x11.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

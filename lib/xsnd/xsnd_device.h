@@ -1,11 +1,11 @@
 // XSND's device seam on the real machine: a sound device behind three
 // operations (write, level, close) that the stream's writer (xsnd_writer.h)
-// calls on its own thread, one at a time. The OSS device (xsnd_oss.cpp),
-// ALSA's (xsnd_alsa.cpp) and a stand-in that tests script
+// calls on its own thread, one at a time. The X11 platform's OSS and ALSA
+// devices (lib/platform/x11/) and a stand-in that tests script
 // (xsnd_standin.cpp) fill it in.
 //
-// The frame side (xsnd.cpp) decides how many blocks a frame hands over: one,
-// and one more now and then when a device that tells its level has fallen
+// The frame side (lib/platform/x11/xsnd_x11.cpp) decides how many blocks a
+// frame hands over: one, and one more now and then when a device that tells its level has fallen
 // below its steady level. A device that tells none gets one block a frame.
 #pragma once
 #include <cstddef>

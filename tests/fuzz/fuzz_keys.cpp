@@ -14,7 +14,7 @@
 //                                    time) until SECONDS have passed
 //   fuzz_keys --seed SEED            the one script of SEED
 #include "demo.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "../splitmix.h"
 
 #include <cerrno>

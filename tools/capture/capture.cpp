@@ -19,7 +19,7 @@
 
 #include "base/base.h"
 #include "img/img.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "png/png.h"
 #include "xdpy/xdpy.h"
 

@@ -16,7 +16,6 @@
 set(VORN_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB VORN_WEB_MODULES CONFIGURE_DEPENDS ${VORN_WEB_DIR}/vorn4026-*.js)
 set(VORN_WEB_OUTPUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the web page is written")
-target_link_libraries(vorn4026 PRIVATE vorn_demo vorn_web)
 set_target_properties(vorn4026 PROPERTIES
   SUFFIX ".html"
   RUNTIME_OUTPUT_DIRECTORY ${VORN_WEB_OUTPUT}

@@ -1,5 +1,5 @@
-// HEADLESS: controls of the headless platform (platform_headless.cpp and the
-// *_headless.cpp sources of XDPY, XKBD, XPTR and XSND).
+// HEADLESS: controls of the headless platform (lib/platform/headless/: the
+// clock, XDPY, XKBD and XSND).
 //
 // Nothing is shown, heard or slept: a virtual clock advances instead, keys
 // come from a script, and every presented frame and sound block goes to the

@@ -4,7 +4,7 @@
 #include "xsnd/xsnd_stream.h"
 
 #include "base/base.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 extern const MODULE_ID xsnd_module = {"XSND", "20261215", "VORN4026", "headless", "platform"};
 

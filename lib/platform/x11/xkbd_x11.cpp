@@ -10,7 +10,7 @@
 
 #include "base/base.h"
 #include "xdpy/xdpy.h"
-#include "xdpy/xdpy_xlib.h"
+#include "platform/x11/x11.h"
 #include "xrec/xrec.h"
 
 #include <X11/Xlib.h>

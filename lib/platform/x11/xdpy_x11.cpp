@@ -11,7 +11,7 @@
 // otherwise print its own noise and exit); protocol errors are silenced, as
 // every failure of this module is.
 #include "xdpy/xdpy.h"
-#include "xdpy/xdpy_xlib.h"
+#include "platform/x11/x11.h"
 
 #include "base/base.h"
 #include "img/img.h"

@@ -1,5 +1,5 @@
-// WEB: what the browser platform's sources (platform_web.cpp and the *_web.cpp
-// sources of XDPY, XKBD, XPTR and XSND) share among themselves.
+// WEB: what the browser platform's sources (lib/platform/web/: the clock,
+// XDPY, XKBD and XSND) share among themselves.
 //
 // The page (lib/platform/web/) holds the canvas, the key queue and the sound
 // worklet; these sources reach it through the calls in web/library.js.

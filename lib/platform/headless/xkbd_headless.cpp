@@ -2,7 +2,7 @@
 #include "xkbd/xkbd.h"
 
 #include "base/base.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 static void xkbd_fail(void) { base_report(false, "XKBD error"); }
 

@@ -8,7 +8,7 @@
 #include "xkbd/xkbd.h"
 
 #include "base/base.h"
-#include "platform/web.h"
+#include "platform/web/web.h"
 
 extern "C" int32_t web_key_next(void);
 

@@ -14,22 +14,6 @@
 
 #include "base/base.h"
 
-#if defined(__EMSCRIPTEN__)
-
-const char* encode_missing(void) { return "which this build cannot run"; }
-encode_job* encode_start(const std::string&, encode_kind, int32_t, int32_t, int32_t, bool, bool,
-                         const volatile sig_atomic_t*, std::string* problem)
-{
-    *problem = "this build cannot run ffmpeg";
-    return nullptr;
-}
-bool encode_frame(encode_job*, const uint32_t*, std::string*) { return false; }
-bool encode_sound(encode_job*, const uint8_t*, size_t, std::string*) { return false; }
-bool encode_finish(encode_job*, std::string*) { return false; }
-int64_t encode_file_size(const encode_job*) { return 0; }
-pid_t encode_group(const encode_job*) { return 0; }
-
-#else
 
 #include <cerrno>
 #include <chrono>
@@ -413,5 +397,3 @@ int64_t encode_file_size(const encode_job* encoder)
 }
 
 pid_t encode_group(const encode_job* encoder) { return encoder && encoder->child > 0 ? encoder->child : 0; }
-
-#endif

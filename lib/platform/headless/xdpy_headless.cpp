@@ -4,7 +4,7 @@
 
 #include "base/base.h"
 #include "img/img.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 extern const MODULE_ID xdpy_module = {"XDPY", "20261215", "VORN4026", "headless", "platform"};
 

@@ -5,7 +5,7 @@
 
 #include "base/base.h"
 #include "img/img.h"
-#include "platform/web.h"
+#include "platform/web/web.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 // (a hidden tab, whose timers run once a second) is forgotten rather than
 // made up, so a tab shown again resumes calmly, without a burst of frames.
 #include "platform/platform.h"
-#include "platform/web.h"
+#include "platform/web/web.h"
 
 #include "fps/fps.h"
 

@@ -1,5 +1,5 @@
 // PLATFORM, headless: a virtual clock, scripted keys and in-memory sinks.
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 #include "fps/fps.h"
