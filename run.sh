@@ -10,7 +10,7 @@
 # local network too, and prints the addresses a phone can open.
 #
 # ./run.sh --deb builds the Debian package build/vorn4026_<version>_<arch>.deb
-# through CPack and prints its path.
+# through CPack and prints its path; the same commit gives the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -51,6 +51,13 @@ case "${1:-}" in
   cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
   build build/deb -j"$(nproc)"
   rm -rf build/deb/package
+  # Every date in the package is the last commit's (or, outside git, the
+  # version's day), so two builds of one commit give the same bytes.
+  if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
+      SOURCE_DATE_EPOCH=$(date -u -d "$(build/deb/vorn4026 --version | awk '{print $2}')" +%s)
+  fi
+  export SOURCE_DATE_EPOCH
   # CPack's note that it reads the dependencies is no news; its errors are.
   (cd build/deb && cpack -G DEB -B package 2>&1 >/dev/null | { grep -vx 'CPackDeb: - Generating dependency list' || true; } >&2)
   deb=$(echo build/deb/package/*.deb)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install as a user meets it, on this machine (root, or sudo):
 #   1. `./run.sh --deb` builds the package; its name, fields and members;
-#      lintian finds no error;
+#      lintian finds no error; built again from nothing it has the same
+#      bytes, and the README states its size;
 #   2. an older version installs, this one replaces it, and installs again
 #      over itself, each time with every file as packaged;
 #   3. the installed desktop entry, AppStream entry, manual pages and icons
@@ -47,9 +48,12 @@ finish() {
 }
 trap finish EXIT
 
-# 1. The package.
-deb=$(./run.sh --deb 2>/dev/null | tail -1)
+# 1. The package, built with one line saying so and nothing else but its path.
+./run.sh --deb >"$work/deb.out" 2>"$work/deb.err" || fail "./run.sh --deb: $(cat "$work/deb.err")"
+deb=$(tail -1 "$work/deb.out")
 [ -f "$deb" ] || fail "./run.sh --deb printed '$deb', which is no file"
+[ "$(head -1 "$work/deb.out")" = "building the Debian package in build/deb…" ] && [ "$(wc -l <"$work/deb.out")" = 2 ] &&
+  [ ! -s "$work/deb.err" ] || fail "./run.sh --deb printed: $(cat "$work/deb.out" "$work/deb.err")"
 version=$(build/deb/vorn4026 --version | awk '{print $2}')
 arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "vorn4026_${version}_${arch}.deb" ] || fail "package named $(basename "$deb")"
@@ -67,6 +71,18 @@ members=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -v '^\./$' | sort | tr 
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev '^\./(usr/.*)?$' || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 pass "$(basename "$deb"): $(stat -c %s "$deb") bytes, Depends: $(field Depends)"
+# The README's figure for its size is within a tenth of the real one.
+stated=$(grep -Eo 'built through CPack; about [0-9]+ KB' README.md | grep -Eo '[0-9]+') || fail "the README states no package size"
+real=$(($(stat -c %s "$deb") / 1000))
+[ $((real * 10)) -ge $((stated * 9)) ] && [ $((real * 10)) -le $((stated * 11)) ] ||
+  fail "the README says the package is about $stated KB; it is $real KB"
+# Built again from nothing, the same commit gives the same bytes.
+cp "$deb" "$work/first.deb"
+rm -rf build/deb
+./run.sh --deb >/dev/null 2>&1 || fail "./run.sh --deb failed the second time"
+cmp -s "$deb" "$work/first.deb" || fail "two builds of one commit differ: $(cmp "$deb" "$work/first.deb"; \
+  diff <(dpkg-deb -c "$work/first.deb") <(dpkg-deb -c "$deb") | head -4)"
+pass "two builds of one commit are the same $(stat -c %s "$deb") bytes; the README's \"about $stated KB\" holds"
 lintian_out=$(lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian: $lintian_out"
 pass "lintian: no error${lintian_out:+ ($lintian_out)}"
