@@ -28,7 +28,8 @@ quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 jobs=$(nproc)
 
-scripts/deps.sh test
+# The quick test installs only what its one stage needs.
+if [ $quick = 1 ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 
 echo "== 1. Release build and every test"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null

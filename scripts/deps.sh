@@ -2,6 +2,8 @@
 # Installs the Debian packages a role needs that are missing.
 #   scripts/deps.sh run    building and running the demo
 #   scripts/deps.sh web    building and serving the web version
+#   scripts/deps.sh quick  building and running the quick test (./test.sh
+#                          --quick: the Release build's tests, stage 1)
 #   scripts/deps.sh test   building and running every test and benchmark
 #                          (also for arm64, under qemu-user)
 #   scripts/deps.sh deb    building the Debian package
@@ -9,13 +11,18 @@ set -euo pipefail
 
 role="${1:-run}"
 run_packages=(build-essential cmake pkg-config libx11-dev libxext-dev libpng-dev x11-utils libasound2-dev libhwy-dev)
-test_packages=(
+# The first stage of the tests: the unit, integration and end-to-end tests
+# and the benchmarks of the Release build.
+quick_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps openbox wmctrl
   imagemagick libstb-dev libpng-dev libsdl2-dev libsdl2-gfx-dev libxdamage-dev
   alsa-oss alsa-utils libasound2-plugins strace
+  ffmpeg time python3
+)
+# The further stages: fuzzing, the web version, arm64 and the package.
+test_packages=(
   clang libclang-rt-14-dev
-  ffmpeg time
   emscripten chromium
   lintian desktop-file-utils appstream mandoc dpkg-dev file
   g++-aarch64-linux-gnu qemu-user
@@ -28,6 +35,7 @@ web_packages=(emscripten python3 libhwy-dev)
 deb_packages=(dpkg-dev file)
 
 packages=("${run_packages[@]}")
+if [ "$role" = quick ] || [ "$role" = test ]; then packages+=("${quick_packages[@]}"); fi
 if [ "$role" = test ]; then packages+=("${test_packages[@]}"); fi
 if [ "$role" = web ]; then packages+=("${web_packages[@]}"); fi
 if [ "$role" = deb ]; then packages+=("${deb_packages[@]}"); fi
