@@ -1,6 +1,8 @@
 // Whole-frame image operations beside a plain memset or memcpy of the same
-// 262144 bytes, measured in one run.
+// 262144 bytes, measured in one run. The memcpy is the floor of the effects'
+// ratios (bench/effect_ratios.sh), between buffers that do not alias.
 #include "base/base.h"
+#include "copy_floor.h"
 #include "img/img.h"
 
 #include <benchmark/benchmark.h>
@@ -33,10 +35,10 @@ BENCHMARK(BM_memset_frame);
 
 void BM_memcpy_frame(benchmark::State& state)
 {
-    std::vector<uint8_t> from(frame_bytes, 1), to(frame_bytes);
+    CopyFloor floor = copy_floor_make(frame_bytes);
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), frame_bytes);
-        benchmark::DoNotOptimize(to.data());
+        std::memcpy(floor.to, floor.from, frame_bytes);
+        benchmark::DoNotOptimize(floor.to);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * frame_bytes);

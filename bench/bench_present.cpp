@@ -1,8 +1,9 @@
 // The presentation's scaling step (a 256 x 256 frame into a window K times as
 // large) beside a plain memcpy of the scaled frame's bytes, timed in turns in
 // the same loop. The goal: `ratio` (scaling time over memcpy time) at most 2
-// for K = 1, 3, 4 and 8.
+// for K = 1, 3, 4 and 8. The copy is between buffers that do not alias.
 #include "base/base.h"
+#include "copy_floor.h"
 #include "img/img.h"
 #include "xdpy/xdpy.h"
 
@@ -22,7 +23,8 @@ void BM_present_scale(benchmark::State& state)
     IMG* frame = img_new();
     img_resize(frame, screen_width, screen_height);
     for (int32_t i = 0; i < screen_width * screen_height; i++) frame->pixels[i] = uint32_t(i * 2654435761u) >> 8;
-    std::vector<uint32_t> window(size_t(width) * height), from(window.size(), 1), to(window.size());
+    std::vector<uint32_t> window(size_t(width) * height);
+    CopyFloor floor = copy_floor_make(scaled_bytes);
     using clock = std::chrono::steady_clock;
     clock::duration scaling{}, copying{};
     for (auto _ : state) {
@@ -30,8 +32,8 @@ void BM_present_scale(benchmark::State& state)
         xdpy_scale(frame, window.data(), width, height, width);
         benchmark::DoNotOptimize(window.data());
         const auto t1 = clock::now();
-        std::memcpy(to.data(), from.data(), scaled_bytes);
-        benchmark::DoNotOptimize(to.data());
+        std::memcpy(floor.to, floor.from, scaled_bytes);
+        benchmark::DoNotOptimize(floor.to);
         const auto t2 = clock::now();
         scaling += t1 - t0;
         copying += t2 - t1;
