@@ -114,6 +114,8 @@ function fit() {
 function followRatio() {
   if (!window.matchMedia) return;
   const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+  // Older WebKit has only the listener calls of the first media queries.
+  if (!query.addEventListener) return;
   const changed = function () {
     query.removeEventListener('change', changed);
     fit();
@@ -135,14 +137,21 @@ function pretendFullscreen(on) {
   back.hidden = !on;
   fit();
 }
+// The Fullscreen API, or WebKit's older prefixed one, whose calls give no
+// promise; a call that throws or is refused counts as refused.
+const fullscreenElement = () => document.fullscreenElement || document.webkitFullscreenElement || null;
+const fullscreenCall = (target, name, prefixed) => new Promise(function (resolve) {
+  resolve((target[name] || target[prefixed]).call(target));
+});
 function toggleFullscreen() {
   if (document.body.classList.contains('pseudo')) pretendFullscreen(false);
-  else if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
-  else if (document.fullscreenEnabled && app.requestFullscreen) app.requestFullscreen().catch(function () { pretendFullscreen(true); });
+  else if (fullscreenElement()) fullscreenCall(document, 'exitFullscreen', 'webkitExitFullscreen').catch(function () {});
+  else if ((document.fullscreenEnabled || document.webkitFullscreenEnabled) && (app.requestFullscreen || app.webkitRequestFullscreen))
+    fullscreenCall(app, 'requestFullscreen', 'webkitRequestFullscreen').catch(function () { pretendFullscreen(true); });
   else pretendFullscreen(true);
 }
-document.addEventListener('fullscreenchange', function () {
-  document.body.classList.toggle('full', !!document.fullscreenElement);
+for (const type of ['fullscreenchange', 'webkitfullscreenchange']) document.addEventListener(type, function () {
+  document.body.classList.toggle('full', !!fullscreenElement());
   fit();
 });
 back.addEventListener('click', function (event) {

@@ -106,7 +106,8 @@ export function createRecorder({ page, canvas, sound, note, dot, buttons }) {
     recordContext.imageSmoothingEnabled = false;
     recordContext.drawImage(canvas, 0, 0, recordCanvas.width, recordCanvas.height);
     stream = recordCanvas.captureStream(50);
-    if (sound.context && sound.node) {
+    // Without a stream of its sound the browser records the picture alone.
+    if (sound.context && sound.node && typeof sound.context.createMediaStreamDestination === 'function') {
       tap = sound.context.createMediaStreamDestination();
       sound.node.connect(tap);
       stream.addTrack(tap.stream.getAudioTracks()[0]);
