@@ -55,6 +55,10 @@ extern uint8_t rate_on;
 extern uint8_t paused;
 extern uint8_t muted;
 extern uint8_t next_part;
+// Gentle mode (--gentle): what is shown never flashes more than twice a
+// second anywhere; the frames themselves stay as they are. Set before
+// demo_startup.
+extern uint8_t gentle_on;
 
 // The command line: sets up the window's presentation and answers -1 to run,
 // or prints help, the version or one line about a bad option and answers the
@@ -70,6 +74,8 @@ bool demo_started(void);
 void demo_run(void);
 // Runs the twelve entries of the cycle once, or up to a stop.
 void demo_run_cycle(void);
+// The entry of the cycle running now (0 to 11), -1 before the first.
+int32_t demo_entry(void);
 // Asks the run to end: the frame loop leaves at the end of the running pass
 // (which is neither counted nor paced), the part's teardown runs, no further
 // entry starts and demo_run returns. The quit keys ask it after their flash.

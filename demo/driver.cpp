@@ -12,6 +12,7 @@
 
 #include "base/base.h"
 
+#include "flash/flash.h"
 #include "fps/fps.h"
 #include "img/img.h"
 #include "platform/platform.h"
@@ -32,8 +33,15 @@ XPTR* pointer = nullptr;
 IMG* frame = nullptr;
 FPS* clock = nullptr;
 
+uint8_t gentle_on = 0;
+
 static bool started = false;
 static bool stop_asked = false;
+static int32_t running_entry = -1;
+// In gentle mode every picture shown passes the limiter; it numbers them by
+// the frames shown so far.
+static FLASH_LIMIT* gentle = nullptr;
+static int64_t frames_shown = 0;
 
 // Start-up cannot go on without what it makes: when memory runs out, say so
 // and end, rather than draw through a missing record.
@@ -59,6 +67,8 @@ static void demo_require_display(void)
 void demo_startup(void)
 {
     stop_asked = false;
+    frames_shown = 0;
+    running_entry = -1;
     display = xdpy_new();
     demo_require_display();
     keyboard = xkbd_new();
@@ -67,7 +77,8 @@ void demo_startup(void)
     xdpy_open_window(display, screen_width, screen_height);
     frame = img_new();
     img_resize(frame, display->width, display->height);
-    demo_require_memory(keyboard && audio && pointer && frame && frame->pixels);
+    if (gentle_on) gentle = flash_limit_new(frame->width, frame->height);
+    demo_require_memory(keyboard && audio && pointer && frame && frame->pixels && (gentle || !gentle_on));
     platform_sleep_s(1);
     demo_build_startup_picture();
     demo_require_display();
@@ -112,11 +123,14 @@ void demo_run_part(const demo_part& part)
 // Runs the twelve entries of the cycle once, or up to a stop.
 void demo_run_cycle(void)
 {
-    for (const demo_part* entry : part_cycle) {
+    for (int32_t i = 0; i < cycle_length; i++) {
         if (stop_asked) return;
-        demo_run_part(*entry);
+        running_entry = i;
+        demo_run_part(*part_cycle[i]);
     }
 }
+
+int32_t demo_entry(void) { return running_entry; }
 
 // The stop is taken when the run ends, so that the demo can run again.
 void demo_run(void)
@@ -134,6 +148,7 @@ void demo_shutdown(void)
     demo_free_soundtrack();
     demo_free_assets();
     if (frame) img_delete(&frame);
+    if (gentle) flash_limit_delete(&gentle);
     if (pointer) xptr_delete(&pointer);
     if (audio) xsnd_delete(&audio);
     if (keyboard) xkbd_delete(&keyboard);
@@ -141,13 +156,33 @@ void demo_shutdown(void)
     started = false;
 }
 
+// What is shown of a frame: the frame itself, or in gentle mode what the
+// limiter lets through of it.
+static IMG* demo_gentle(IMG* picture)
+{
+    if (!gentle) return picture;
+    IMG* shown = flash_limit_apply(gentle, picture, frames_shown, platform_now_us());
+    return shown ? shown : picture;
+}
+
+// What is shown of a flash's picture: in gentle mode the last frame stays,
+// since a flash to black is what it holds back, and so the window shows
+// exactly the pictures that a recording of the frames holds.
+static IMG* demo_gentle_flash(IMG* picture)
+{
+    if (!gentle || gentle->presented == 0) return demo_gentle(picture);
+    return gentle->shown;
+}
+
 // Shows a picture of the start-up or the frame loop to the frame recorder;
 // the first after a frame's start is the frame's.
 void demo_show(IMG* picture)
 {
     fps_showing();
-    xdpy_show(display, picture);
-    fps_shown(picture);
+    IMG* shown = demo_gentle(picture);
+    frames_shown++;
+    xdpy_show(display, shown);
+    fps_shown(shown);
 }
 
 // Darkens the frame once and then shows black, 32 presentations in all; the
@@ -156,7 +191,7 @@ void demo_flash(void)
 {
     for (int i = 0; i < 32; i++) {
         img_sub_color(frame, 0x808080);
-        xdpy_show(display, frame);
+        xdpy_show(display, demo_gentle_flash(frame));
     }
 }
 

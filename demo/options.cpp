@@ -1,4 +1,5 @@
-// The command line: the window's scale and fullscreen start, help and version.
+// The command line: the window's scale and fullscreen start, gentle mode,
+// help and version.
 //
 // With no options the demo runs exactly as it always has. A bad option says
 // what is wrong in one line and ends the program before any window is made.
@@ -17,11 +18,15 @@ namespace demo {
 
 // The help; its numbers come from the shared names, in the order they appear.
 static const char* const usage_format =
-    "usage: vorn4026 [--scale K] [--fullscreen]\n"
+    "usage: vorn4026 [--scale K] [--fullscreen] [--gentle]\n"
     "A real-time audiovisual demo: six visual parts and their music, forever.\n"
+    "This demo contains rapidly flashing colours; --gentle (or ?gentle in the page)\n"
+    "keeps them under the usual flash thresholds.\n"
     "\n"
     "  --scale K     open the window K times as large, 1 to %d (default 1)\n"
     "  --fullscreen  start fullscreen\n"
+    "  --gentle      hold back what would flash: at most two flashes a second\n"
+    "                anywhere in the picture\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -83,6 +88,11 @@ int demo_options(int argc, char** argv)
         if (!std::strcmp(arg, "--version")) {
             std::fputs(version_text, stdout);
             return 0;
+        }
+        if (!std::strcmp(arg, "--gentle")) {
+            if (gentle_on) return refuse("--gentle is given twice");
+            gentle_on = 1;
+            continue;
         }
         if (!std::strcmp(arg, "--fullscreen")) {
             if (fullscreen) return refuse("--fullscreen is given twice");

@@ -50,6 +50,11 @@ done <<'CASES'
 1|--video /dev/full|/dev/full
 1|--png made --audio /nonexistent/a.wav|/nonexistent
 1|--out /nonexistent/o.mp4|/nonexistent
+1|--flash-report /nonexistent/f.csv|/nonexistent/f.csv
+1|--flash-report /proc/f.csv --gentle|/proc/f.csv
+1|--frames 400 --flash-report /dev/full|/dev/full
+2|--flash-report -|standard output
+2|--flash-report same.wav --audio same.wav|same.wav
 CASES
 [ -z "$(ls)" ] || fail "a refused run left files: $(ls)"
 out=$(PATH=/nonexistent "$capture" --out demo.mp4 2>&1); status=$?

@@ -4,7 +4,7 @@ source "$(dirname "$0")/xvfb.sh"
 demo="$VORN_BIN/vorn4026"
 
 out=$("$demo" --help) || fail "--help gave status $?"
-for want in "usage: vorn4026" "--scale K" "--fullscreen" "--version" "ESC, Q" "SPACE" "pause and resume" "F11" \
+for want in "usage: vorn4026" "--scale K" "--fullscreen" "--gentle" "--version" "ESC, Q" "SPACE" "pause and resume" "F11" \
   "VORN4026_AUDIO" "VORN4026_FRAME_TIMES" "vorn4026-capture"; do
   grep -qF -- "$want" <<<"$out" || fail "--help does not mention '$want'"
 done
@@ -18,7 +18,7 @@ cases=(
   "--scale 0|'0'" "--scale 9|'9'" "--scale -1|'-1'" "--scale 2.5|'2.5'" "--scale 99999999999|'99999999999'"
   "--scale x|'x'" "--scale=|''" "--scale|--scale needs a value" "--scale 2 --scale 2|--scale"
   "--scale=2 --scale 3|--scale" "--fullscreen --fullscreen|--fullscreen" "--bogus|'--bogus'" "-s|'-s'"
-  "extra|'extra'" "--fullscreen --scale 0|'0'"
+  "extra|'extra'" "--fullscreen --scale 0|'0'" "--gentle --gentle|--gentle" "--gentle --scale 0|'0'"
 )
 for c in "${cases[@]}"; do
   args=${c%%|*} want=${c#*|}
@@ -89,11 +89,11 @@ pass "no display: unset and :$n not answering are named apart"
 
 # --scale K opens the window K times as large.
 xvfb_start 24 2200x2200
-for c in "--scale 2|512x512" "--scale=3 --fullscreen|768x768" "--scale 8|2048x2048"; do
+for c in "--scale 2|512x512" "--scale=3 --fullscreen --gentle|768x768" "--gentle --scale 8|2048x2048"; do
   # shellcheck disable=SC2086
   demo_start ${c%%|*}
   size=$(xwininfo -id "$demo_window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
   [ "$size" = "${c#*|}" ] || fail "'${c%%|*}' opened a window of $size"
   demo_quit q 5 "after '${c%%|*}'"
 done
-pass "--scale 2, 3 and 8 open windows of 512, 768 and 2048 pixels"
+pass "--scale 2, 3 and 8 open windows of 512, 768 and 2048 pixels, with --gentle too"

@@ -65,6 +65,38 @@ TEST(CaptureOptions, ARunMustWriteOrReportSomething)
     }
 }
 
+TEST(CaptureOptions, GentleGoesWithAnythingAndTheFlashReportsTableIsOptional)
+{
+    const struct {
+        std::vector<const char*> args;
+        const char* problem;  // a word of the refusal, or "" when accepted
+        bool gentle, flash_report;
+        const char* csv;
+    } cases[] = {
+        {{"--flash-report"}, "", false, true, ""},
+        {{"--flash-report", "f.csv", "--gentle"}, "", true, true, "f.csv"},
+        {{"--gentle", "--flash-report", "--frames", "10"}, "", true, true, ""},
+        {{"--out", "a.mp4", "--gentle", "--scale", "2", "--keys", "5:b"}, "", true, false, ""},
+        {{"--gentle", "--report"}, "", true, false, ""},
+        {{"--gentle"}, "no output asked for", true, false, ""},
+        {{"--gentle", "--gentle", "--report"}, "given twice", true, false, ""},
+        {{"--flash-report", "-"}, "not standard output", false, true, "-"},
+        {{"--flash-report", "x.wav", "--audio", "x.wav"}, "one path for two outputs", false, true, "x.wav"},
+    };
+    for (const auto& c : cases) {
+        capture_options options;
+        const std::string problem = parse(c.args, &options);
+        if (!*c.problem) {
+            EXPECT_EQ(problem, "") << c.args[0];
+            EXPECT_EQ(options.gentle, c.gentle) << c.args[0];
+            EXPECT_EQ(options.flash_report, c.flash_report) << c.args[0];
+            EXPECT_EQ(options.flash_csv, c.csv) << c.args[0];
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.args[0] << ": " << problem;
+        }
+    }
+}
+
 TEST(CaptureOptions, KeysComeInFrameOrderAndAPauseMustEnd)
 {
     std::vector<capture_key> keys;

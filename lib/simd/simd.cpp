@@ -35,6 +35,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 size_t AddSaturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t SubSaturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t KeyedRow(const uint32_t*, uint32_t*, size_t) { return 0; }
+size_t SameRun(const uint32_t*, const uint32_t*, size_t) { return 0; }
 bool BlurRows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
 bool GlareRows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
 #else
@@ -83,6 +84,17 @@ size_t KeyedRow(const uint32_t* s, uint32_t* d_row, size_t count)
         hn::StoreU(hn::IfThenElse(hn::Eq(v, key), hn::LoadU(d, d_row + i), v), d, d_row + i);
         if (i + n == count) return count;
     }
+}
+
+// Whole vectors of equal pixels from the start.
+size_t SameRun(const uint32_t* a, const uint32_t* b, size_t count)
+{
+    const D d;
+    const size_t n = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + n <= count; i += n)
+        if (!hn::AllTrue(d, hn::Eq(hn::LoadU(d, a + i), hn::LoadU(d, b + i)))) break;
+    return i;
 }
 
 // Runs `vectors(x)` for the vectors at x of columns [0, count), the last
@@ -516,6 +528,7 @@ HWY_AFTER_NAMESPACE();
 HWY_EXPORT(AddSaturate);
 HWY_EXPORT(SubSaturate);
 HWY_EXPORT(KeyedRow);
+HWY_EXPORT(SameRun);
 HWY_EXPORT(BlurRows);
 HWY_EXPORT(GlareRows);
 
@@ -544,6 +557,9 @@ size_t simd_keyed_row(const uint32_t* source, uint32_t* destination, size_t coun
 {
     return SIMD_CALL(KeyedRow)(source, destination, count);
 }
+
+// Counts the equal pixels of whole vectors at the start of the spans.
+size_t simd_same_run(const uint32_t* a, const uint32_t* b, size_t count) { return SIMD_CALL(SameRun)(a, b, count); }
 
 // Blurs the rows with one radius where the vectors can.
 bool simd_blur_rows(const uint32_t* rows, size_t width, size_t count, uint32_t* out, size_t out_stride,
@@ -631,6 +647,7 @@ const char* simd_current(void)
 size_t simd_add_saturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t simd_sub_saturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t simd_keyed_row(const uint32_t*, uint32_t*, size_t) { return 0; }
+size_t simd_same_run(const uint32_t*, const uint32_t*, size_t) { return 0; }
 bool simd_blur_rows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
 bool simd_glare_rows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
 size_t simd_targets(SIMD_TARGET* list, size_t max)

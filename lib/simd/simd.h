@@ -17,6 +17,9 @@
 size_t simd_add_saturate(uint32_t* pixels, size_t count, uint32_t color);
 size_t simd_sub_saturate(uint32_t* pixels, size_t count, uint32_t color);
 size_t simd_keyed_row(const uint32_t* source, uint32_t* destination, size_t count);
+// How many pixels at the start of two spans are equal, in whole vectors: it
+// stops at the first vector that holds a difference.
+size_t simd_same_run(const uint32_t* a, const uint32_t* b, size_t count);
 
 // The blur's and the glare's rows: columns [0, out_width) of `count` rows of
 // `out` (`out_stride` apart) from as many rows of `width` columns (out_width

@@ -11,6 +11,7 @@
 // is finished first), or a write that fails (the files are cut back to their
 // last whole frame).
 #include "capture_options.h"
+#include "flash_report.h"
 
 #include "demo.h"
 #include "parts.h"
@@ -47,6 +48,8 @@ namespace {
 const char* const usage_format =
     "usage: vorn4026-capture [options]\n"
     "Runs the demo without a display and records what it shows and plays.\n"
+    "This demo contains rapidly flashing colours; --gentle (or ?gentle in the page)\n"
+    "keeps them under the usual flash thresholds.\n"
     "Without --frames it records one whole cycle: from the start-up picture until\n"
     "the letter rows come back (about %lld frames, %lld s).\n"
     "\n"
@@ -66,10 +69,18 @@ const char* const usage_format =
     "  --keys SCRIPT      key presses at frame numbers, e.g. 120:space,300:b,400:q\n"
     "                     (keys: space, esc, or one character; a pause must end)\n"
     "  --frame-cost US    the fixed part of each frame's virtual time (default %lld)\n"
+    "  --gentle           the demo in gentle mode: what would flash is held back, at\n"
+    "                     most two flashes a second anywhere in the picture\n"
+    "  --flash-report [FILE.csv]\n"
+    "                     measure the flashing of every frame: one line per entry\n"
+    "                     of the cycle (frames over the general and the red flash\n"
+    "                     thresholds, the worst second's flashes), then a verdict;\n"
+    "                     FILE.csv gets one row per frame\n"
     "  --report           print frames per second of the run at the end\n"
     "  --quiet            no progress line and no summary on a terminal\n"
     "  --help             show this text\n"
-    "At least one of --out, --video, --audio, --png or --report is needed.\n"
+    "At least one of --out, --video, --audio, --png, --flash-report or --report is\n"
+    "needed.\n"
     "\n"
     "On a terminal a progress line shows the frames done, the frames a second\n"
     "and the time left; at the end one line tells each file's path, size and\n"
@@ -374,6 +385,12 @@ int close_outputs(void)
         }
     }
     show_progress(true);
+    // The report is the run's result on standard output, unless a stream
+    // takes that; then it goes with the messages.
+    if (options.flash_report) {
+        problem = flash_report_finish(options.video_path == "-" || options.audio_path == "-" ? stderr : stdout);
+        if (!problem.empty()) report_failure(problem);
+    }
     if (options.report) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::fprintf(stderr, "vorn4026-capture: %lld frames in %.2f s, %.0f frames/s\n",
@@ -414,6 +431,10 @@ void on_frame(const IMG* frame, int64_t index, void*)
     std::string problem;
     if (encoder && !failed && !encode_frame(encoder, frame->pixels, &problem))
         report_failure("cannot encode " + video.path + ": " + problem);
+    if (options.flash_report && !failed) {
+        problem = flash_report_frame(frame, index, demo::demo_entry());
+        if (!problem.empty()) report_failure(problem);
+    }
     if (!failed) frames_written = index + 1;
     show_progress(false);
     if (failed || stop_signal) stop_run();
@@ -456,7 +477,10 @@ std::string check_outputs(void)
     const struct {
         const char* option;
         const std::string& path;
-    } outputs[] = {{"--png", options.png_dir}, {"--video", options.video_path}, {"--audio", options.audio_path}};
+    } outputs[] = {{"--png", options.png_dir},
+                   {"--video", options.video_path},
+                   {"--audio", options.audio_path},
+                   {"--flash-report", options.flash_csv}};
     for (const auto& a : outputs)
         for (const auto& b : outputs) {
             if (&a >= &b || a.path.empty() || b.path.empty() || a.path == "-" || b.path == "-") continue;
@@ -501,6 +525,7 @@ void unmake_outputs(void)
         out->fd = -1;
     }
     if (!png_dir_made.empty()) rmdir(png_dir_made.c_str());
+    flash_report_discard();
 }
 
 // Opens every output before any work; "" or why one cannot be opened.
@@ -558,6 +583,7 @@ std::string open_outputs(void)
         if (!encoder) return "cannot encode " + options.video_path + ": " + problem;
         encoder_group = encode_group(encoder);
     }
+    if (options.flash_report) return flash_report_open(options.flash_csv);
     return "";
 }
 
@@ -608,6 +634,7 @@ int main(int argc, char** argv)
 
     talk = isatty(STDERR_FILENO) && !options.quiet;
     keep_sound = audio.fd >= 0 || options.sound_in_video;
+    demo::gentle_on = options.gentle;
     for (const capture_key& key : options.keys) headless_push_key(key.frame, key.code);
     if (options.frame_cost >= 0) headless_set_frame_cost(options.frame_cost);
     headless_set_frame_sink(on_frame, nullptr);

@@ -144,8 +144,17 @@ std::string capture_parse_options(int argc, const char* const* argv, capture_opt
         }
         if (std::find(seen.begin(), seen.end(), arg) != seen.end()) return shown(arg) + " is given twice";
         seen.push_back(arg);
-        if (arg == "--report" || arg == "--quiet") {
-            (arg == "--report" ? o->report : o->quiet) = true;
+        if (arg == "--report" || arg == "--quiet" || arg == "--gentle") {
+            (arg == "--report" ? o->report : arg == "--quiet" ? o->quiet : o->gentle) = true;
+            continue;
+        }
+        // The report's table is optional: a next word that is not an option names it.
+        if (arg == "--flash-report") {
+            o->flash_report = true;
+            if (i + 1 < argc && argv[i + 1] && argv[i + 1][0] && std::strncmp(argv[i + 1], "--", 2) != 0) {
+                o->flash_csv = argv[++i];
+                if (o->flash_csv == "-") return "--flash-report writes its table to a file, not standard output";
+            }
             continue;
         }
         static const char* const with_value[] = {"--frames", "--png", "--every", "--video", "--audio",
@@ -194,12 +203,13 @@ std::string capture_parse_options(int argc, const char* const* argv, capture_opt
         name_ending(o->audio_path) != "wav" && !(is_stream && is_stream(o->audio_path)))
         return "--audio writes WAV sound: name it .wav, not '" + shown(o->audio_path) + "' (--out puts sound into a video)";
     const Named named[] = {{"--png", &o->png_dir}, {out_path.empty() ? "--video" : "--out", &o->video_path},
-                           {"--audio", &o->audio_path}};
+                           {"--audio", &o->audio_path}, {"--flash-report", &o->flash_csv}};
     std::string problem = shared_path(named, sizeof named / sizeof named[0]);
     if (!problem.empty()) return problem;
     // A run that keeps nothing and tells nothing would look like a recording.
-    if (o->png_dir.empty() && o->video_path.empty() && o->audio_path.empty() && !o->report)
-        return "no output asked for: give --out, --video, --audio or --png (or --report to time a run)";
+    if (o->png_dir.empty() && o->video_path.empty() && o->audio_path.empty() && !o->report && !o->flash_report)
+        return "no output asked for: give --out, --video, --audio, --png or --flash-report (or --report to time a "
+               "run)";
     if (!o->audio_path.empty() && o->frames > capture_max_wav_frames)
         return "--frames " + std::to_string(o->frames) + " is too long for a WAV file (4 GiB): at most " +
                std::to_string(capture_max_wav_frames) + " frames with --audio";

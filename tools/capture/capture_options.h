@@ -39,6 +39,9 @@ struct capture_options {
     int64_t frame_cost = -1;            // -1: the headless clock's own
     bool report = false;
     bool quiet = false;                 // no progress or summary on a terminal
+    bool gentle = false;                // the demo in gentle mode
+    bool flash_report = false;          // the flash analyser's lines at the end
+    std::string flash_csv;              // "" for none: its row for every frame
 };
 
 // Whether a path names an existing pipe or device. Such a path is written
