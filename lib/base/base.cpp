@@ -3,7 +3,9 @@
 // lib/platform/posix/posix.cpp and its counterparts.
 #include "base/base.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 // Entries 0..255 are round(32767 sin(2 pi i / 1024)) with 129 and 183 one
 // higher; the second quarter mirrors the first and the second half negates
@@ -82,6 +84,16 @@ void base_report(bool diagnostics_on, const char* line)
     std::fputc('\n', stdout);
 }
 
+const char* base_write_reason(int error)
+{
+    if (error == ENOSPC) return "the disk is full";
+#ifdef EDQUOT
+    if (error == EDQUOT) return "the disk quota is full";
+#endif
+    if (error == EFBIG) return "the file size limit is reached";
+    return std::strerror(error);
+}
+
 std::string base_printable(std::string_view text)
 {
     static const char digits[] = "0123456789abcdef";
@@ -97,6 +109,12 @@ std::string base_printable(std::string_view text)
         out += digits[c & 15];
     }
     return out;
+}
+
+std::string base_shown(std::string_view text, size_t most)
+{
+    if (text.size() <= most) return base_printable(text);
+    return base_printable(text.substr(0, most)) + "...";
 }
 
 int base_refuse(const char* program, const std::string& what, const char* word)

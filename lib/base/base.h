@@ -27,13 +27,24 @@ void base_report(bool diagnostics_on, const char* line);
 // Called first in every main: puts /dev/null on whichever of descriptors 0,
 // 1 and 2 is closed, so that no file or connection opened later takes one of
 // them and receives what was meant for standard output or error; and ignores
-// SIGPIPE, so that a reader that goes away is a failed write, not a silent
-// death. (Children that run other programs restore SIGPIPE themselves.)
-// Answers which were closed: bit 1 << fd for each.
+// SIGPIPE and SIGXFSZ, so that a reader that goes away, or a file past the
+// size limit (ulimit -f), is a failed write, not a silent death. (Children
+// that run other programs restore SIGPIPE themselves; SIGXFSZ stays ignored
+// in them, so that ffmpeg too sees a failed write.) Answers which were
+// closed: bit 1 << fd for each.
 int base_start(void);
+
+// Why a write failed, for the end of a one-line message: "the disk is full"
+// (ENOSPC), "the disk quota is full" (EDQUOT), "the file size limit is
+// reached" (EFBIG: ulimit -f, or the largest file the file system holds),
+// else the system's own text.
+const char* base_write_reason(int error);
 
 // User text as it goes into a one-line message: control bytes as \xNN.
 std::string base_printable(std::string_view text);
+// The same, of at most the first `most` bytes of the text, with "..." after
+// a text that was cut.
+std::string base_shown(std::string_view text, size_t most);
 // A bad command line: prints "PROGRAM: WHAT 'WORD' (try --help)" on standard
 // error, the word shown printable and cut at 100 bytes (no word when null),
 // and answers 2, the status it ends with.

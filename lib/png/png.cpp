@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #if VORN_HAVE_LIBPNG
@@ -38,15 +39,38 @@ void png_row(const uint32_t* src, int32_t width, int32_t scale, uint8_t* out)
 }
 
 #if VORN_HAVE_LIBPNG
-bool png_encode(FILE* file, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t scale)
+// Where libpng's bytes go, and why the first write that failed did.
+struct png_sink {
+    FILE* file;
+    int error;
+};
+
+void png_put(png_structp png, png_bytep data, size_t size)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_sink* sink = static_cast<png_sink*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, size, sink->file) == size) return;
+    sink->error = errno ? errno : EIO;
+    png_error(png, "write failed");
+}
+
+void png_flush_sink(png_structp) {}
+
+// The caller names every failure in its own line: libpng prints nothing.
+void png_quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_quiet_warning(png_structp, png_const_charp) {}
+
+// Encodes the picture into the file; 0, or why it failed (EIO when libpng
+// itself did).
+int png_encode(FILE* file, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t scale)
+{
+    png_sink sink = {file, 0};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error, png_quiet_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<uint8_t> row(size_t(width) * scale * 3);
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png))) ok = false;
     else if (ok) {
-        png_init_io(png, file);
+        png_set_write_fn(png, &sink, png_put, png_flush_sink);
         png_set_IHDR(png, info, uint32_t(width * scale), uint32_t(height * scale), 8, PNG_COLOR_TYPE_RGB,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
@@ -57,7 +81,7 @@ bool png_encode(FILE* file, const uint32_t* pixels, int32_t width, int32_t heigh
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    return ok;
+    return ok ? 0 : sink.error ? sink.error : png && info ? EIO : ENOMEM;
 }
 
 #else
@@ -100,7 +124,7 @@ std::vector<uint8_t> stored_stream(const std::vector<uint8_t>& raw)
     return z;
 }
 
-bool png_encode(FILE* file, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t scale)
+int png_encode(FILE* file, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t scale)
 {
     // Rows of filter 0 and R, G, B, compressed where Node.js is there to do it.
     const size_t row_bytes = size_t(width) * scale * 3;
@@ -122,8 +146,9 @@ bool png_encode(FILE* file, const uint32_t* pixels, int32_t width, int32_t heigh
     put_be32(header.data(), uint32_t(width * scale));
     put_be32(header.data() + 4, uint32_t(height * scale));
     header[8] = 8, header[9] = 2;  // 8 bits, RGB
-    return std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, file) == 8 && png_chunk(file, "IHDR", header) &&
-           png_chunk(file, "IDAT", z) && png_chunk(file, "IEND", {});
+    const bool ok = std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, file) == 8 && png_chunk(file, "IHDR", header) &&
+                    png_chunk(file, "IDAT", z) && png_chunk(file, "IEND", {});
+    return ok ? 0 : errno ? errno : EIO;
 }
 #endif
 
@@ -138,8 +163,14 @@ int64_t png_write(const char* path, const uint32_t* pixels, int32_t width, int32
     }
     FILE* file = std::fopen(path, "wbe");
     if (!file) return -1;
-    bool ok = png_encode(file, pixels, width, height, stride, scale);
-    int saved = ok ? 0 : EIO;
+    errno = 0;
+    int saved = ENOMEM;
+    try {
+        saved = png_encode(file, pixels, width, height, stride, scale);
+    } catch (const std::bad_alloc&) {
+        // The row or the stored stream could not be made.
+    }
+    bool ok = saved == 0;
     if (std::fflush(file) != 0 && ok) ok = false, saved = errno;
     const long size = std::ftell(file);
     if (std::fclose(file) != 0 && ok) ok = false, saved = errno;

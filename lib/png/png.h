@@ -9,6 +9,7 @@
 #include <cstdint>
 
 // Writes the picture to path; answers the file's size in bytes, or -1 with
-// errno set (EIO when the encoder itself failed).
+// errno set: why the file could not be written (EFBIG, ENOSPC, ...), EIO
+// when the encoder itself failed. Nothing is printed.
 int64_t png_write(const char* path, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride,
                   int32_t scale);

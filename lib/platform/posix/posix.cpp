@@ -25,6 +25,7 @@ int base_start(void)
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     return closed;
 }
 
