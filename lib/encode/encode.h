@@ -24,13 +24,18 @@ struct encode_job;
 // Null when the ffmpeg command is there to run, else why encoding cannot
 // work here, to follow "needs the ffmpeg command, ".
 const char* encode_missing(void);
+// How long ffmpeg may show no sign of work (take no input, grow no file,
+// use no processor time) once watched, before it is ended: SIGTERM, then
+// SIGKILL 3 s later, its process group with it.
+constexpr int encode_quiet_seconds = 5;
+
 // Starts ffmpeg writing `path` of the given kind from frames of `width` x
 // `height` pixels, enlarged `scale` times, with sound when `sound` is set;
 // `live` trades file size for speed, for a recording made in real time.
-// Once `*stop` is set (when given), no call waits on ffmpeg for long: an
-// ffmpeg that takes no input and writes nothing for a few seconds gets
-// SIGTERM, then SIGKILL. Null, with the reason in `problem`, when it cannot
-// start.
+// ffmpeg is watched once encode_finish has handed it all its input (unless
+// `path` is a pipe or device, whose reader may pause), and once `*stop` is
+// set (when given), after which no call waits for the frame under way
+// either. Null, with the reason in `problem`, when it cannot start.
 encode_job* encode_start(const std::string& path, encode_kind kind, int32_t width, int32_t height, int32_t scale,
                          bool sound, bool live, const volatile sig_atomic_t* stop, std::string* problem);
 // Queues one frame of 0x00RRGGBB pixels. False, with the reason, when the
@@ -39,7 +44,9 @@ bool encode_frame(encode_job* job, const uint32_t* pixels, std::string* problem)
 // Queues sound, 16-bit little-endian values.
 bool encode_sound(encode_job* job, const uint8_t* data, size_t size, std::string* problem);
 // Hands over what is queued, ends the input and waits for the file to be
-// finished; frees the job. False, with the reason, when it failed.
+// finished; frees the job. False, with the reason, when it failed: "ffmpeg
+// ended with status 1", "ffmpeg was killed by signal 9", "the disk is full",
+// "ffmpeg did nothing for 5 s and was ended", ...
 bool encode_finish(encode_job* job, std::string* problem);
 // The size the output file has reached so far, in bytes.
 int64_t encode_file_size(const encode_job* job);

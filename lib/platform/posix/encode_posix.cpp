@@ -23,7 +23,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,9 +34,9 @@ namespace {
 
 constexpr size_t sound_bound = size_t(10) * frame_rate * frame_sound_bytes;  // ten seconds
 constexpr size_t frame_bound = frame_rate;                                    // frames: one second
-// After a stop: how long ffmpeg may go without taking input or writing
-// before it gets SIGTERM, and how long after that before SIGKILL.
-constexpr auto stop_grace = std::chrono::seconds(5);
+// Once watched: how long ffmpeg may go without a sign of work before it
+// gets SIGTERM, and how long after that before SIGKILL.
+constexpr auto stop_grace = std::chrono::seconds(encode_quiet_seconds);
 constexpr auto kill_grace = std::chrono::seconds(3);
 // How often a wait looks at the stop flag and the clock.
 constexpr int wait_step_ms = 20;
@@ -131,39 +133,83 @@ struct encode_job {
     size_t frame_bytes = 0;
     Pipe pipes[2];                  // frames, sound
     const volatile sig_atomic_t* stop = nullptr;
-    bool stop_seen = false;
-    steady::time_point quiet_since; // after a stop: the last sign of ffmpeg working
+    bool stream = false;            // the output is a pipe or device, whose reader may pause
+    bool finishing = false;         // the input is complete
+    bool watched = false;
+    steady::time_point quiet_since; // once watched: the last sign of ffmpeg working
     int64_t last_size = 0;
+    int64_t last_cpu = -1;
 };
 
 namespace {
 
-// How a reaped ffmpeg ended; "" when well.
-std::string encoder_ending(int status)
+// The processor time the child has used, in clock ticks; -1 when unknown.
+int64_t encoder_cpu(const encode_job* encoder)
 {
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-    if (WIFEXITED(status)) return "ffmpeg failed with status " + std::to_string(WEXITSTATUS(status));
-    return "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status));
+    char path[32], text[512];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(encoder->child));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return -1;
+    text[n] = 0;
+    // After the name in brackets: the state, ten more fields, then the
+    // user and system times.
+    const char* at = std::strrchr(text, ')');
+    for (int field = 0; at && field < 12; field++) at = std::strchr(at + 1, ' ');
+    long long user = 0, system = 0;
+    if (!at || std::sscanf(at + 1, "%lld %lld", &user, &system) != 2) return -1;
+    return user + system;
 }
 
-// Whether a stop signal has come; the first time, the grace starts.
-bool encoder_stopped(encode_job* encoder)
+// Why ffmpeg failed where its file is a full disk or at the size limit,
+// which ffmpeg only tells in its own words; null otherwise.
+const char* encoder_disk_problem(const encode_job* encoder)
 {
-    if (!encoder->stop || !*encoder->stop) return false;
-    if (!encoder->stop_seen) {
-        encoder->stop_seen = true;
+    if (encoder->stream) return nullptr;
+    const int64_t size = encode_file_size(encoder);
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size >= int64_t(limit.rlim_cur))
+        return base_write_reason(EFBIG);
+    // Less room than one of ffmpeg's writes.
+    struct statvfs disk;
+    if (statvfs(encoder->path.c_str(), &disk) == 0 && uint64_t(disk.f_bavail) * disk.f_frsize < 65536)
+        return base_write_reason(ENOSPC);
+    return nullptr;
+}
+
+// How a reaped ffmpeg ended; "" when well.
+std::string encoder_ending(const encode_job* encoder, int status)
+{
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    if (const char* disk = encoder_disk_problem(encoder)) return disk;
+    if (WIFEXITED(status)) return "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status));
+    return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));
+}
+
+// Whether ffmpeg is on the clock: after a stop, and once its input is
+// complete unless it writes to a pipe or device (whose reader may take its
+// time). The first time, the grace starts.
+bool encoder_watched(encode_job* encoder)
+{
+    const bool stopped = encoder->stop && *encoder->stop;
+    if (!stopped && !(encoder->finishing && !encoder->stream)) return false;
+    if (!encoder->watched) {
+        encoder->watched = true;
         encoder->quiet_since = steady::now();
     }
     return true;
 }
 
-// After a stop: whether ffmpeg has neither taken input nor grown its file
-// for the grace period.
+// Once watched: whether ffmpeg has neither taken input, grown its file nor
+// used the processor for the grace period.
 bool encoder_stalled(encode_job* encoder)
 {
-    const int64_t size = encode_file_size(encoder);
-    if (size != encoder->last_size) {
+    const int64_t size = encode_file_size(encoder), cpu = encoder_cpu(encoder);
+    if (size != encoder->last_size || cpu != encoder->last_cpu) {
         encoder->last_size = size;
+        encoder->last_cpu = cpu;
         encoder->quiet_since = steady::now();
     }
     return steady::now() - encoder->quiet_since > stop_grace;
@@ -178,7 +224,7 @@ bool encoder_refused(encode_job* encoder, std::string* problem)
         int status = 0;
         if (waitpid(encoder->child, &status, WNOHANG) == encoder->child) {
             encoder->child = -1;
-            const std::string ended = encoder_ending(status);
+            const std::string ended = encoder_ending(encoder, status);
             *problem = ended.empty() ? "ffmpeg ended before it had all its input" : ended;
             return false;
         }
@@ -208,12 +254,10 @@ bool encoder_pump(encode_job* encoder, bool all, std::string* problem)
         if (!over) return true;
         // Once stopped, the frame under way is not held up; the last
         // hand-over waits only while ffmpeg shows signs of working.
-        if (encoder_stopped(encoder)) {
-            if (!all) return true;
-            if (encoder_stalled(encoder)) {
-                *problem = "ffmpeg took no input for " + std::to_string(stop_grace.count()) + " s after the stop";
-                return false;
-            }
+        if (!all && encoder->stop && *encoder->stop) return true;
+        if (encoder_watched(encoder) && encoder_stalled(encoder)) {
+            *problem = "ffmpeg took no input for " + std::to_string(stop_grace.count()) + " s";
+            return false;
         }
         const int ready = poll(waits, nfds_t(count), wait_step_ms);
         if (ready < 0 && errno != EINTR) {
@@ -232,9 +276,9 @@ bool encoder_pump(encode_job* encoder, bool all, std::string* problem)
     }
 }
 
-// Waits for the child; "" when it ended well, else how it ended. After a
-// stop, a child that shows no sign of working gets SIGTERM, then SIGKILL,
-// its whole process group with it.
+// Waits for the child; "" when it ended well, else how it ended. Once
+// watched, a child that shows no sign of working gets SIGTERM, then
+// SIGKILL, its whole process group with it.
 std::string encoder_wait(encode_job* encoder)
 {
     if (encoder->child < 0) return "";
@@ -246,11 +290,12 @@ std::string encoder_wait(encode_job* encoder)
         if (got == encoder->child) {
             if (term_sent) kill(-encoder->child, SIGKILL);  // whatever it started
             encoder->child = -1;
-            if (term_sent) return "ffmpeg did not finish after the stop and was ended";
-            return encoder_ending(status);
+            if (term_sent)
+                return "ffmpeg did nothing for " + std::to_string(stop_grace.count()) + " s and was ended";
+            return encoder_ending(encoder, status);
         }
         if (got < 0 && errno != EINTR) return std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
-        if (encoder_stopped(encoder) && !term_sent && encoder_stalled(encoder)) {
+        if (!term_sent && encoder_watched(encoder) && encoder_stalled(encoder)) {
             kill(-encoder->child, SIGTERM);
             term_sent = true;
             terminated = steady::now();
@@ -353,6 +398,8 @@ encode_job* encode_start(const std::string& path, encode_kind kind, int32_t widt
     encoder->child = child;
     encoder->path = path;
     encoder->stop = stop;
+    struct stat st;
+    encoder->stream = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
     encoder->frame_bytes = size_t(width) * height * 4;
     encoder->pipes[0].fd = frames[1];
     encoder->pipes[0].bound = frame_bound * encoder->frame_bytes;
@@ -376,6 +423,7 @@ bool encode_sound(encode_job* encoder, const uint8_t* data, size_t size, std::st
 
 bool encode_finish(encode_job* encoder, std::string* problem)
 {
+    encoder->finishing = true;
     bool ok = encoder_pump(encoder, true, problem);
     for (Pipe& pipe : encoder->pipes)
         if (pipe.fd >= 0) close(pipe.fd);
