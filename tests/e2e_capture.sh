@@ -63,6 +63,22 @@ out=$(PATH=/nonexistent "$capture" --out demo.mp4 2>&1); status=$?
 [ -z "$(ls)" ] || fail "a run without ffmpeg left files: $(ls)"
 pass "bad options refused with status 2, outputs that cannot be opened with status 1"
 
+# One file for two outputs by any name: standard output given twice, a
+# symbolic link to a file not made yet, or to one that is there. Refused
+# before anything is written.
+"$capture" --frames 5 --video /dev/stdout --audio - >out.y4m 2>err.txt; status=$?
+[ $status = 2 ] && [ ! -s out.y4m ] && grep -q "one file for two outputs" err.txt ||
+  fail "--video /dev/stdout --audio - into one file: status $status, $(stat -c %s out.y4m) bytes: $(cat err.txt)"
+ln -s target.wav link.y4m
+"$capture" --frames 5 --video link.y4m --audio target.wav 2>err.txt; status=$?
+[ $status = 2 ] && [ ! -e target.wav ] && [ -L link.y4m ] && grep -q "same file" err.txt ||
+  fail "a link to the sound's file not made yet: status $status: $(cat err.txt); $(ls)"
+printf 'kept' >kept.wav && ln -s "$PWD/kept.wav" kept.y4m
+"$capture" --frames 5 --video kept.y4m --audio ./kept.wav 2>err.txt; status=$?
+[ $status = 2 ] && [ "$(cat kept.wav)" = kept ] || fail "a link to the sound's file: status $status: $(cat err.txt)"
+rm -f out.y4m link.y4m kept.y4m kept.wav
+pass "one file for two outputs refused: $(cat err.txt)"
+
 "$capture" --help | grep -q -- '--frame-cost' || fail "--help"
 
 # Two runs with the same options give byte-identical files.
@@ -85,34 +101,47 @@ frame_bytes=$((6 + 512 * 512 * 3))
 [ "$(od -An -tu4 -j40 -N4 a.wav | tr -d ' ')" = $((120 * 882 * 2)) ] || fail "wav data size"
 pass "video and sound sizes"
 
-# A write that fails mid-run: status 1, one line, the file cut to whole frames.
-(
-  trap '' XFSZ
-  ulimit -f 2048   # 2 MiB
-  "$capture" --frames 100 --video big.y4m 2>err.txt; echo $? >status.txt
-)
+# A write that fails mid-run (here at the file size limit, which the tool
+# takes as it takes a full disk, never dying of SIGXFSZ): status 1, one
+# line with the reason, the file cut to whole frames.
+limited() {  # KB COMMAND...: the command under ulimit -f, its status into status.txt
+  (ulimit -f "$1"; shift; "$@" 2>err.txt; echo $? >status.txt)
+}
+limited 2048 "$capture" --frames 100 --video big.y4m
 [ "$(cat status.txt)" = 1 ] || fail "full file gave status $(cat status.txt)"
-[ "$(wc -l <err.txt)" = 1 ] || fail "full file printed: $(cat err.txt)"
+[ "$(wc -l <err.txt)" = 1 ] && grep -q "cannot write big.y4m: the file size limit is reached" err.txt ||
+  fail "full file printed: $(cat err.txt)"
 size=$(stat -c %s big.y4m)
 header_bytes=$(( $(head -1 big.y4m | wc -c) ))
 [ $(( (size - header_bytes) % (6 + 256 * 256 * 3) )) = 0 ] || fail "video not cut to whole frames: $size"
 pass "failed write: $(cat err.txt)"
-(
-  trap '' XFSZ
-  ulimit -f 64
-  "$capture" --frames 100 --audio big.wav 2>err.txt; echo $? >status.txt
-)
-[ "$(cat status.txt)" = 1 ] || fail "full wav gave status $(cat status.txt)"
+limited 64 "$capture" --frames 100 --audio big.wav
+[ "$(cat status.txt)" = 1 ] && grep -q "the file size limit is reached" err.txt ||
+  fail "full wav gave status $(cat status.txt): $(cat err.txt)"
 size=$(stat -c %s big.wav)
 [ $(( (size - 44) % 1764 )) = 0 ] || fail "wav not cut to whole frames: $size"
 [ "$(od -An -tu4 -j40 -N4 big.wav | tr -d ' ')" = $((size - 44)) ] || fail "wav header not updated"
 pass "failed sound write keeps a valid WAV"
+limited 2 "$capture" --frames 100 --png limit
+[ "$(cat status.txt)" = 1 ] && [ "$(wc -l <err.txt)" = 1 ] &&
+  grep -q "cannot write limit/frame_[0-9]*.png: the file size limit is reached" err.txt ||
+  fail "a PNG past the limit: status $(cat status.txt): $(cat err.txt)"
+[ -z "$(ls limit | grep -v '^frame_[0-9]*\.png$')" ] || fail "a PNG past the limit left $(ls limit)"
+pass "a PNG past the limit: $(cat err.txt)"
 
 # Straight to MP4: 500 frames with sound, read back by ffprobe.
-# On a terminal (script gives it one) a progress line, then one line per file.
-script -qec "'$capture' --frames 500 --out demo.mp4" /dev/null >tty.txt || fail "MP4 run failed: $(cat tty.txt)"
+# On a terminal (script gives it one) a progress line once a second has
+# gone by, its last form at 100%, then one line per file. The sound's
+# reader holds the run past that second, whatever the machine's speed.
+held_reader() {  # FIFO OUT: takes a frame's sound, waits 1.5 s, then the rest
+  { dd bs=1764 count=1 status=none; sleep 1.5; cat; } <"$1" >"$2"
+}
+mkfifo progress.fifo
+held_reader progress.fifo /dev/null &
+script -qec "'$capture' --frames 500 --out demo.mp4 --audio progress.fifo" /dev/null >tty.txt || fail "MP4 run failed: $(cat tty.txt)"
 grep -Eq "frame [0-9]+ of 500 \([0-9]+%\), [0-9]+ frames/s, [0-9]+:[0-9]{2} left, .* MB written" tty.txt ||
   fail "no progress line: $(cat tty.txt)"
+grep -q "frame 500 of 500 (100%)" tty.txt || fail "the progress line does not end at 100%: $(cat tty.txt)"
 grep -Eq "^vorn4026-capture: demo.mp4: [0-9.]+ [KM]B, 500 frames, 10.0 s with sound" tty.txt ||
   fail "no summary of the MP4: $(cat tty.txt)"
 script -qec "'$capture' --frames 100 --audio tty.wav --png tty --every 50" /dev/null >tty.txt || fail "tty run: $(cat tty.txt)"
@@ -134,12 +163,9 @@ awk -v d="$duration" 'BEGIN { exit !(d >= 9.98 && d <= 10.1) }' || fail "MP4 las
 pass "MP4 of 500 frames with sound: h264 and aac, $duration s; --scale sets the encoded size"
 
 # A disk that fills mid-run: reported, and the MP4 plays up to where it stopped.
-(
-  trap '' XFSZ
-  ulimit -f 1024   # 1 MiB
-  "$capture" --frames 3000 --out full.mp4 2>err.txt; echo $? >status.txt
-)
-[ "$(cat status.txt)" = 1 ] && grep -q "vorn4026-capture: cannot encode full.mp4" err.txt || fail "full disk under the MP4: status $(cat status.txt): $(cat err.txt)"
+limited 1024 "$capture" --frames 3000 --out full.mp4
+[ "$(cat status.txt)" = 1 ] && grep -q "vorn4026-capture: cannot encode full.mp4: the file size limit is reached" err.txt ||
+  fail "full disk under the MP4: status $(cat status.txt): $(cat err.txt)"
 kept=$(probe full.mp4 stream=nb_read_frames | head -1)
 [ "${kept:-0}" -gt 50 ] || fail "the cut MP4 holds ${kept:-no} frames"
 pass "a full disk under the MP4 is reported; the $(stat -c %s full.mp4) bytes kept play $kept frames"
@@ -172,6 +198,24 @@ header_bytes=$(( $(head -1 sig/v.y4m | wc -c) ))
 [ $(( ($(stat -c %s sig/v.y4m) - header_bytes) % (6 + 256 * 256 * 3) )) = 0 ] || fail "SIGINT cut the y4m inside a frame"
 pass "SIGINT leaves the y4m with whole frames"
 
+# SIGINT while the tool waits on a FIFO whose reader is stopped: the stop
+# is prompt, the other files whole, and the last line names the FIFO as
+# not whole.
+mkfifo stopped.fifo
+sh -c 'kill -STOP $$; exec cat >/dev/null' <stopped.fifo & reader=$!
+"$capture" --frames 100000 --audio stopped.fifo --video sig/held.y4m 2>err.txt & pid=$!
+for _ in $(seq 1 200); do  # until the write waits on the reader
+  grep -q pipe_write "/proc/$pid/wchan" 2>/dev/null || ! kill -0 $pid 2>/dev/null && break
+  sleep 0.05
+done
+kill -INT $pid; wait_exit $pid 3
+kill -CONT $reader; kill $reader 2>/dev/null; wait $reader 2>/dev/null
+[ "$status" = 130 ] && grep -q "whole: sig/held.y4m; not whole: stopped.fifo" err.txt ||
+  fail "SIGINT with a stopped reader: status $status: $(cat err.txt)"
+header_bytes=$(( $(head -1 sig/held.y4m | wc -c) ))
+[ $(( ($(stat -c %s sig/held.y4m) - header_bytes) % (6 + 256 * 256 * 3) )) = 0 ] || fail "SIGINT with a stopped reader cut the y4m"
+pass "SIGINT with a stopped reader: $(cat err.txt)"
+
 # An encoder that never finishes: ffmpeg (here a stand-in that sleeps, as
 # one blocked opening a FIFO does, and ignores SIGTERM) gets SIGTERM, then
 # SIGKILL, some seconds after the stop; the tool ends with 143 and names the
@@ -195,11 +239,24 @@ grep -q "whole: stuck.wav; not whole: stuck.mp4" err.txt || fail "SIGTERM with a
 wav_ok stuck.wav || fail "with a stuck encoder the WAV is not whole"
 pass "a stuck encoder: status 143 $took ms after SIGTERM, ffmpeg ended, $(cat err.txt | tail -1)"
 
+# An encoder that takes all its input and then hangs, with no signal
+# given: it is ended 5 s after it last showed a sign of work, and the
+# empty file made for it goes.
+printf '#!/bin/sh\necho $$ >"%s/fake/pid"\ncat <&3 >/dev/null & cat >/dev/null\nwait\nexec sleep 1000\n' "$PWD" >fake/hangs
+chmod +x fake/hangs && ln -sf hangs fake/ffmpeg
+PATH="$PWD/fake:$PATH" "$capture" --frames 100 --out hung.mp4 2>err.txt & pid=$!
+wait_exit $pid 60
+[ "$status" = 1 ] && grep -q "cannot encode hung.mp4: ffmpeg did nothing for 5 s and was ended" err.txt ||
+  fail "an encoder that hangs at the end: status $status: $(cat err.txt)"
+! kill -0 "$(cat fake/pid)" 2>/dev/null || fail "the hung encoder was left running"
+[ ! -e hung.mp4 ] || fail "the hung encoder's empty file was left"
+pass "an encoder that hangs at the end: $(cat err.txt)"
+
 # An encoder that fails at once is named with its status, and the empty
 # file made for it is taken back.
 ln -sf fails fake/ffmpeg
 PATH="$PWD/fake:$PATH" "$capture" --frames 100 --out failed.mp4 2>err.txt; status=$?
-[ $status = 1 ] && grep -q "cannot encode failed.mp4: ffmpeg failed with status 3" err.txt && ! grep -q "Broken pipe" err.txt ||
+[ $status = 1 ] && grep -q "cannot encode failed.mp4: ffmpeg ended with status 3" err.txt && ! grep -q "Broken pipe" err.txt ||
   fail "ffmpeg failing at once: status $status: $(cat err.txt)"
 [ ! -e failed.mp4 ] || fail "ffmpeg failing at once left failed.mp4 behind"
 pass "ffmpeg failing at once: $(tail -1 err.txt)"
@@ -213,7 +270,8 @@ wait $reader
 pass "MP4 through a FIFO: 50 frames"
 
 # Streams: the WAV through a FIFO, whose header needs no rewrite; a reader
-# that leaves early is a broken pipe, reported, never a hang.
+# that leaves early ends the run as it ends a tool that SIGPIPE ends:
+# status 141 without a word, never a hang, every other file whole.
 mkfifo sound.fifo
 cat sound.fifo >fifo.wav & reader=$!
 timeout -k 5 60 "$capture" --frames 200 --audio sound.fifo || fail "WAV into a FIFO: status $?"
@@ -224,18 +282,37 @@ cmp -s -n 44 fifo.wav <(printf 'RIFF\xff\xff\xff\xffWAVEfmt \x10\0\0\0\x01\0\x01
 head -c 1000 sound.fifo >/dev/null & reader=$!
 timeout -k 5 60 "$capture" --frames 2000 --audio sound.fifo 2>err.txt; status=$?
 wait $reader
-[ $status = 1 ] && grep -q "Broken pipe" err.txt || fail "reader gone: status $status: $(cat err.txt)"
-timeout -k 5 60 "$capture" --frames 100 --video - 2>err.txt | head -c 1000 >/dev/null
-[ "${PIPESTATUS[0]}" = 1 ] && grep -q "standard output: Broken pipe" err.txt || fail "video reader gone: $(cat err.txt)"
+[ $status = 141 ] && [ ! -s err.txt ] || fail "reader gone: status $status: $(cat err.txt)"
+rm -rf gone && mkdir gone
+timeout -k 5 60 "$capture" --frames 100 --video - --audio gone/a.wav --png gone/png 2>err.txt | head -c 1000 >/dev/null
+status=${PIPESTATUS[0]}
+[ "$status" = 141 ] && [ ! -s err.txt ] || fail "video reader gone: status $status: $(cat err.txt)"
+wav_ok gone/a.wav || fail "the WAV beside a reader that left is not whole"
+for picture in gone/png/*; do ffprobe -v error "$picture" || fail "$picture beside a reader that left is broken"; done
 [ "$("$capture" --frames 100 --audio - | wc -c)" = $((44 + 100 * 1764)) ] || fail "--audio - size"
-pass "WAV through a FIFO and to standard output; readers that leave are reported"
+pass "WAV through a FIFO and to standard output; a reader that leaves ends the run with status 141, quietly"
 
-# Without --frames: one whole cycle, then the tool ends by itself.
-"$capture" --audio cycle.wav || fail "a cycle: status $?"
-wav_ok cycle.wav || fail "cycle WAV"
+# Without --frames: one whole cycle, then the tool ends by itself, its
+# progress line at 100%. The cycle's frames and length in --help are the
+# recorded ones, and the README and the manual page give the same figures.
+held_reader progress.fifo cycle.wav & reader=$!
+script -qec "'$capture' --audio progress.fifo" /dev/null >tty.txt || fail "a cycle: $(cat tty.txt)"
+wait $reader
 frames=$(( ($(stat -c %s cycle.wav) - 44) / 1764 ))
-[ $frames -gt 5000 ] && [ $frames -lt 6000 ] || fail "a cycle of $frames frames"
-pass "without --frames: one cycle of $frames frames"
+help=$("$capture" --help | tr '\n' ' ' | tr -s ' ')
+cycle=$(printf '%s' "$help" | grep -Eo 'about [0-9]+ frames, [0-9a-z ]+ s\)' | sed 's/^about //; s/)$//')
+length=${cycle#*frames, }
+[ "$cycle" = "$frames frames, $length" ] || fail "--help says a cycle is '$cycle'; one records $frames frames"
+grep -q "frame $frames of $frames (100%)" tty.txt || fail "a cycle's progress line does not end at 100%: $(cat tty.txt)"
+grep -q "^vorn4026-capture: progress.fifo: .* $length of sound" tty.txt || fail "a cycle's summary: $(cat tty.txt)"
+readme=$(tr '\n' ' ' <"$VORN_SOURCE_DIR/README.md" | tr -s ' ')
+manual=$(tr '\n' ' ' <"$VORN_SOURCE_DIR/packaging/vorn4026-capture.6.in" | tr -s ' ')
+for text in "$readme" "$manual"; do
+  printf '%s' "$text" | grep -q "$cycle" || fail "README or manual page: no '$cycle'"
+done
+near=$(printf '%s' "$help" | grep -Eo 'near [0-9]+')
+printf '%s' "$readme" | grep -q "$near only" || fail "README: not '$near' as --help says"
+pass "without --frames: one cycle of $cycle, as --help, the README and the manual page say; 100% at the end"
 
 # Sound that nothing writes is not kept: 8000 frames of it would be 14 MB.
 rss() { /usr/bin/time -f %M "$capture" --frames "$1" --report 2>&1 >/dev/null | tail -1; }

@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +52,7 @@ const char* const usage_format =
     "This demo contains rapidly flashing colours; --gentle (or ?gentle in the page)\n"
     "keeps them under the usual flash thresholds.\n"
     "Without --frames it records one whole cycle: from the start-up picture until\n"
-    "the letter rows come back (about %lld frames, %lld s).\n"
+    "the letter rows come back (about %lld frames, %s).\n"
     "\n"
     "  --out FILE         video with sound in one file: .mp4 (H.264, AAC), .mkv\n"
     "                     (the same) or .webm (VP9, Opus); needs ffmpeg\n"
@@ -94,7 +95,8 @@ const char* const usage_format =
     "\n"
     "Status: 0 done, 1 a file could not be written, 2 bad options or no ffmpeg,\n"
     "130 or 143 ended by SIGINT or SIGTERM (the line then says which files are\n"
-    "whole). A second signal ends the tool and ffmpeg at once.\n"
+    "whole), 141 the reader of standard output or a pipe went away (quietly,\n"
+    "the other files whole). A second signal ends the tool and ffmpeg at once.\n"
     "Encoding needs the ffmpeg command (Debian: sudo apt-get install ffmpeg).\n";
 
 // A file or stream written with plain writes.
@@ -103,8 +105,13 @@ struct Output {
     int fd = -1;
     bool seekable = false; // a regular file: cut back and its header rewritten
     bool made = false;     // this run created it
+    bool given_up = false; // its reader went away, or a stop came while a write waited on it
     int64_t good = 0;      // bytes up to the end of the last whole frame
 };
+
+// The status after a reader of standard output or a pipe went away, as of a
+// tool that SIGPIPE ended.
+constexpr int reader_gone_status = 128 + SIGPIPE;
 
 capture_options options;
 Output video;                           // raw y4m
@@ -119,6 +126,9 @@ int64_t frames_written = 0;
 int64_t sound_frames = 0;               // frames whose sound is written
 int64_t png_bytes = 0;
 bool failed = false;
+bool running = false;                   // the start is over
+bool start_ran_out = false;             // memory ran out for the start-up picture
+bool reader_gone = false;               // a pipe's reader went away: the run ends quietly
 bool closed = false;
 volatile sig_atomic_t stop_signal = 0;
 std::chrono::steady_clock::time_point started;
@@ -130,17 +140,12 @@ volatile sig_atomic_t encoder_group = 0;
 bool encoded_whole = false;             // ffmpeg finished its file
 bool video_whole = true, audio_whole = true;
 
-// Frames of one cycle as recorded without keys: the visual parts run their
-// whole budget, a transition ends when its fill is done, 190 frames on
-// average.
-int64_t cycle_frames_estimate(void)
-{
-    constexpr int64_t typical_transition = 190;
-    int64_t frames = 1;  // the start-up picture
-    for (const demo::demo_part* part : demo::part_cycle)
-        frames += part == &demo::transition_part ? typical_transition : part->budget;
-    return frames;
-}
+// Frames of one cycle as recorded without keys at the default frame cost:
+// the start-up picture, the visual parts' whole budgets, and transitions
+// that end when their fill is done (the end-to-end test records a cycle and
+// holds the help, README and manual page to this figure). Keys and other
+// frame costs change it a little.
+constexpr int64_t cycle_frames = 5537;
 
 const char* shown_name(const std::string& path) { return path == "-" ? "standard output" : path.c_str(); }
 
@@ -171,19 +176,25 @@ void wav_header(uint8_t header[44], int64_t data_bytes, bool stream)
     put_le32(header + 40, stream ? 0xFFFFFFFFu : uint32_t(data_bytes));
 }
 
-// Writes all `size` bytes; false with errno set when it cannot.
+// Writes all `size` bytes; false with errno set when it cannot. A write
+// that a stop signal breaks into (a pipe whose reader has stopped) gives up
+// with EINTR, so that the stop is prompt.
 bool write_all(int fd, const void* data, size_t size)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     while (size > 0) {
         ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR && !stop_signal) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;
             return false;
         }
         p += n;
         size -= size_t(n);
+        if (size > 0 && stop_signal) {
+            errno = EINTR;
+            return false;
+        }
     }
     return true;
 }
@@ -201,7 +212,7 @@ void report_failure(const std::string& problem)
 // to its last whole frame and the run stops.
 void output_frame(Output& out, const void* a, size_t a_size, const void* b, size_t b_size)
 {
-    if (out.fd < 0 || failed) return;
+    if (out.fd < 0 || out.given_up || failed) return;
     if (write_all(out.fd, a, a_size) && write_all(out.fd, b, b_size)) {
         out.good += int64_t(a_size + b_size);
         return;
@@ -210,7 +221,12 @@ void output_frame(Output& out, const void* a, size_t a_size, const void* b, size
     if (out.seekable && ftruncate(out.fd, out.good) != 0) {}
     // A stream cannot be cut back: it ends inside a frame.
     if (!out.seekable) (&out == &video ? video_whole : audio_whole) = false;
-    report_failure(std::string("cannot write ") + shown_name(out.path) + ": " + std::strerror(error));
+    // The stop ends the run; the last line names what is not whole.
+    out.given_up = (error == EINTR && stop_signal) || error == EPIPE;
+    // As a tool killed by SIGPIPE ends: quietly, the other files whole.
+    reader_gone = reader_gone || error == EPIPE;
+    if (out.given_up) return;
+    report_failure(std::string("cannot write ") + shown_name(out.path) + ": " + base_write_reason(error));
 }
 
 // Writes the sound of one frame: what was played, cut or padded to one frame's values.
@@ -273,9 +289,9 @@ std::string shown_length(int64_t frames)
 {
     char text[48];
     const double seconds = double(frames) / frame_rate;
+    const long long whole = std::llround(seconds);
     if (seconds < 60) std::snprintf(text, sizeof text, "%.1f s", seconds);
-    else std::snprintf(text, sizeof text, "%lld min %lld s", static_cast<long long>(seconds) / 60,
-                       static_cast<long long>(seconds) % 60);
+    else std::snprintf(text, sizeof text, "%lld min %lld s", whole / 60, whole % 60);
     return text;
 }
 
@@ -298,8 +314,11 @@ void show_progress(bool last)
     if (last && !progress_shown) return;
     last_progress = now;
     progress_shown = true;
-    const bool cycle = options.frames == 0;
-    const int64_t all = cycle ? std::max(cycle_frames_estimate(), frames_written + 1) : options.frames;
+    // A cycle's length is known only once it has ended by itself.
+    const bool cycle = options.frames == 0 && !(last && !stop_signal && !failed);
+    const int64_t all = options.frames > 0 ? options.frames
+                        : cycle            ? std::max(cycle_frames, frames_written + 1)
+                                           : std::max<int64_t>(frames_written, 1);
     const int64_t done = last ? frames_written : std::min(frames_written, all - 1);
     const double rate = frames_written / (elapsed > 0 ? elapsed : 1);
     const long long left = std::llround((all - done) / (rate > 0 ? rate : 1));
@@ -367,11 +386,11 @@ int close_outputs(void)
         uint8_t header[44];
         wav_header(header, audio.good - 44, false);
         if (audio.seekable && pwrite(audio.fd, header, 44, 0) != 44)
-            report_failure("cannot finish " + audio.path + ": " + std::strerror(errno));
-        if (close(audio.fd) != 0) report_failure("cannot finish " + std::string(shown_name(audio.path)) + ": " + std::strerror(errno));
+            report_failure("cannot finish " + audio.path + ": " + base_write_reason(errno));
+        if (close(audio.fd) != 0) report_failure("cannot finish " + std::string(shown_name(audio.path)) + ": " + base_write_reason(errno));
     }
     if (video.fd >= 0 && close(video.fd) != 0)
-        report_failure("cannot finish " + std::string(shown_name(video.path)) + ": " + std::strerror(errno));
+        report_failure("cannot finish " + std::string(shown_name(video.path)) + ": " + base_write_reason(errno));
     std::string problem;
     if (encoder) {
         encoded_whole = encode_finish(encoder, &problem);
@@ -401,6 +420,7 @@ int close_outputs(void)
         return 128 + stop_signal;
     }
     if (failed) return 1;
+    if (reader_gone) return reader_gone_status;
     show_summary();
     return 0;
 }
@@ -409,7 +429,7 @@ int close_outputs(void)
 // every output whole once the demo has returned.
 void stop_run(void) { demo::demo_stop(); }
 
-void on_frame(const IMG* frame, int64_t index, void*)
+void record_frame(const IMG* frame, int64_t index)
 {
     if (options.frames > 0 && index >= options.frames) return;
     // The sound played since the previous frame belongs to that frame.
@@ -424,23 +444,55 @@ void on_frame(const IMG* frame, int64_t index, void*)
         if (!write_png(temporary, w, h) || std::rename(temporary.c_str(), path.c_str()) != 0) {
             const int error = errno;
             std::remove(temporary.c_str());
-            report_failure("cannot write " + path + ": " + std::strerror(error));
+            report_failure("cannot write " + path + ": " + base_write_reason(error));
         }
     }
     if (video.fd >= 0) write_video_frame(w, h);
     std::string problem;
-    if (encoder && !failed && !encode_frame(encoder, frame->pixels, &problem))
+    if (encoder && !failed && !reader_gone && !encode_frame(encoder, frame->pixels, &problem))
         report_failure("cannot encode " + video.path + ": " + problem);
     if (options.flash_report && !failed) {
         problem = flash_report_frame(frame, index, demo::demo_entry());
         if (!problem.empty()) report_failure(problem);
     }
-    if (!failed) frames_written = index + 1;
+    // The frame its reader left during is not one of the run's.
+    if (!failed && !reader_gone) frames_written = index + 1;
     show_progress(false);
-    if (failed || stop_signal) stop_run();
+    if (failed || reader_gone || stop_signal) stop_run();
 }
 
-void on_sound(const uint8_t* data, size_t size, void*) { pending_sound.insert(pending_sound.end(), data, data + size); }
+// Memory ran out during the run: one line that needs no memory, and the
+// run stops after this frame with every file closed whole. During the
+// start the start's own line tells it, once the start is over.
+void report_out_of_memory(void)
+{
+    if (failed) return;
+    failed = true;
+    start_ran_out = !running;
+    if (!running) return;
+    std::fprintf(stderr, "%svorn4026-capture: out of memory; stopped after %lld frames\n", progress_shown ? "\n" : "",
+                 static_cast<long long>(frames_written));
+}
+
+void on_frame(const IMG* frame, int64_t index, void*)
+{
+    try {
+        record_frame(frame, index);
+    } catch (const std::bad_alloc&) {
+        report_out_of_memory();
+        stop_run();
+    }
+}
+
+void on_sound(const uint8_t* data, size_t size, void*)
+{
+    try {
+        pending_sound.insert(pending_sound.end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+        report_out_of_memory();
+        stop_run();
+    }
+}
 
 void on_limit(void*) { stop_run(); }
 
@@ -451,24 +503,42 @@ bool path_is_stream(const std::string& path)
     return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
-// Where a path leads, so that two names of one file are found out: the
-// file's identity when it exists, else its directory's real path and name.
-std::string path_identity(const std::string& path)
+// A file's identity: its device and inode.
+std::string file_identity(const struct stat& st)
+{
+    char identity[64];
+    std::snprintf(identity, sizeof identity, "@%llu:%llu", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return identity;
+}
+
+// Where an output leads, so that two names of one file are found out:
+// standard output's file for "-", a file's identity when it exists, else
+// the real path it would be made at, through any symbolic links to it.
+std::string path_identity(const std::string& given)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0) {
-        char identity[64];
-        std::snprintf(identity, sizeof identity, "@%llu:%llu", static_cast<unsigned long long>(st.st_dev),
-                      static_cast<unsigned long long>(st.st_ino));
+    if (given == "-") return fstat(STDOUT_FILENO, &st) == 0 ? file_identity(st) : given;
+    std::string path = given;
+    for (int links = 0; links < 40; links++) {
+        if (stat(path.c_str(), &st) == 0) return file_identity(st);
+        const size_t slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        if (n > 0) {
+            // A link to a file not made yet: opening it makes its target.
+            target[n] = 0;
+            path = target[0] == '/' ? std::string(target) : dir + "/" + target;
+            continue;
+        }
+        char* real = realpath(dir.c_str(), nullptr);
+        if (!real) return path;
+        std::string identity = std::string(real) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+        std::free(real);
         return identity;
     }
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    char* real = realpath(dir.c_str(), nullptr);
-    if (!real) return path;
-    std::string identity = std::string(real) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
-    std::free(real);
-    return identity;
+    return path;
 }
 
 // The checks that need the file system or the machine; "" when the run can go.
@@ -481,12 +551,14 @@ std::string check_outputs(void)
                    {"--video", options.video_path},
                    {"--audio", options.audio_path},
                    {"--flash-report", options.flash_csv}};
+    // Two outputs in one file would interleave: the same file by any name,
+    // standard output among them.
     for (const auto& a : outputs)
         for (const auto& b : outputs) {
-            if (&a >= &b || a.path.empty() || b.path.empty() || a.path == "-" || b.path == "-") continue;
+            if (&a >= &b || a.path.empty() || b.path.empty()) continue;
             if (path_identity(a.path) == path_identity(b.path))
-                return std::string("one file for two outputs: ") + a.option + " " + a.path + " and " + b.option + " " +
-                       b.path + " are the same file";
+                return std::string("one file for two outputs: ") + a.option + " " + base_shown(a.path, 200) + " and " +
+                       b.option + " " + base_shown(b.path, 200) + " are the same file";
         }
     if ((options.video_path == "-" || options.audio_path == "-") && (closed_at_start & (1 << STDOUT_FILENO)))
         return "standard output is closed: send it to a file or a pipe";
@@ -516,16 +588,39 @@ bool open_output(Output& out, const std::string& path)
     return true;
 }
 
-// Takes back what opening made when a later output cannot be opened.
+// Takes back what opening made when a later output cannot be opened, or
+// the start fails; allocates nothing, for when memory has run out.
 void unmake_outputs(void)
 {
     for (Output* out : {&video, &audio}) {
-        if (out->fd >= 0 && out->path != "-") close(out->fd);
+        if (out->fd >= 0 && out->fd != STDOUT_FILENO) close(out->fd);
         if (out->made) unlink(out->path.c_str());
         out->fd = -1;
+        out->made = false;
     }
-    if (!png_dir_made.empty()) rmdir(png_dir_made.c_str());
+    if (!png_dir_made.empty()) {
+        // The start-up picture may be there already.
+        char first[PATH_MAX];
+        std::snprintf(first, sizeof first, "%s/frame_00000.png", png_dir_made.c_str());
+        unlink(first);
+        rmdir(png_dir_made.c_str());
+    }
     flash_report_discard();
+}
+
+// A start that ends the program (start-up ran out of memory) takes back
+// the files it made, as a refused run leaves none.
+void unmake_unstarted(void)
+{
+    if (!running) unmake_outputs();
+}
+
+// Why a header could not be written (errno says); a reader gone already
+// ends the run quietly.
+std::string header_problem(const Output& out)
+{
+    reader_gone = errno == EPIPE;
+    return std::string("cannot write ") + shown_name(out.path) + ": " + base_write_reason(errno);
 }
 
 // Opens every output before any work; "" or why one cannot be opened.
@@ -535,23 +630,22 @@ std::string open_outputs(void)
         struct stat st;
         if (stat(options.png_dir.c_str(), &st) != 0) {
             if (mkdir(options.png_dir.c_str(), 0777) != 0)
-                return "cannot make directory " + options.png_dir + ": " + std::strerror(errno);
+                return "cannot make directory " + options.png_dir + ": " + base_write_reason(errno);
             png_dir_made = options.png_dir;
         } else if (!S_ISDIR(st.st_mode)) {
             return options.png_dir + " is not a directory";
         }
         if (access(options.png_dir.c_str(), W_OK) != 0)
-            return "cannot write into " + options.png_dir + ": " + std::strerror(errno);
+            return "cannot write into " + options.png_dir + ": " + base_write_reason(errno);
     }
     const int32_t width = screen_width * options.scale, height = screen_height * options.scale;
     if (options.video == capture_video_kind::y4m) {
         if (!open_output(video, options.video_path))
-            return "cannot write " + options.video_path + ": " + std::strerror(errno);
+            return "cannot write " + options.video_path + ": " + base_write_reason(errno);
         char header[96];
         const int n = std::snprintf(header, sizeof header, "YUV4MPEG2 W%d H%d F%d:1 Ip A1:1 C444\n", width, height,
                                           frame_rate);
-        if (!write_all(video.fd, header, size_t(n)))
-            return std::string("cannot write ") + shown_name(video.path) + ": " + std::strerror(errno);
+        if (!write_all(video.fd, header, size_t(n))) return header_problem(video);
         video.good = n;
     } else if (options.video != capture_video_kind::none && !path_is_stream(options.video_path)) {
         // Made here first, so that a path that cannot be written is told now.
@@ -559,18 +653,17 @@ std::string open_outputs(void)
         // would hand its reader an end of file.
         Output probe;
         if (!open_output(probe, options.video_path))
-            return "cannot write " + options.video_path + ": " + std::strerror(errno);
+            return "cannot write " + options.video_path + ": " + base_write_reason(errno);
         close(probe.fd);
         video.made = probe.made;
     }
     if (capture_video_encoded(options.video)) video.path = options.video_path;
     if (!options.audio_path.empty()) {
         if (!open_output(audio, options.audio_path))
-            return "cannot write " + options.audio_path + ": " + std::strerror(errno);
+            return "cannot write " + options.audio_path + ": " + base_write_reason(errno);
         uint8_t header[44];
         wav_header(header, 0, !audio.seekable);
-        if (!write_all(audio.fd, header, 44))
-            return std::string("cannot write ") + shown_name(audio.path) + ": " + std::strerror(errno);
+        if (!write_all(audio.fd, header, 44)) return header_problem(audio);
         audio.good = 44;
     }
     if (capture_video_encoded(options.video)) {
@@ -598,16 +691,15 @@ void catch_stop_signals(void)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     // A reader that goes away is a failed write, reported like any other.
     closed_at_start = base_start();
     std::string problem = capture_parse_options(argc, argv, &options, path_is_stream);
     if (!problem.empty()) return base_refuse("vorn4026-capture", problem);
     if (options.help) {
-        const int64_t cycle = cycle_frames_estimate();
         const int64_t y4m_frame = 6 + 3 * int64_t(screen_width) * screen_height;
-        std::printf(usage_format, static_cast<long long>(cycle), static_cast<long long>(cycle / frame_rate), frame_rate,
+        std::printf(usage_format, static_cast<long long>(cycle_frames), shown_length(cycle_frames).c_str(), frame_rate,
                     static_cast<long long>((y4m_frame * frame_rate * 60 + 500000) / 1000000), sound_rate,
                     frame_sound_bytes * frame_rate * 60 / 1e6, frame_sound_values, capture_max_scale,
                     static_cast<long long>(headless_default_frame_cost),
@@ -628,10 +720,12 @@ int main(int argc, char** argv)
     if (!problem.empty() || stop_signal) {
         unmake_outputs();
         if (stop_signal) return 128 + stop_signal;
+        if (reader_gone) return reader_gone_status;
         std::fprintf(stderr, "vorn4026-capture: %s\n", problem.c_str());
         return 1;
     }
 
+    std::atexit(unmake_unstarted);
     talk = isatty(STDERR_FILENO) && !options.quiet;
     keep_sound = audio.fd >= 0 || options.sound_in_video;
     demo::gentle_on = options.gentle;
@@ -643,8 +737,27 @@ int main(int argc, char** argv)
     if (options.frames > 0) headless_set_frame_limit(options.frames + 1, on_limit, nullptr);
     started = last_progress = std::chrono::steady_clock::now();
     demo::demo_startup();
+    if (start_ran_out) throw std::bad_alloc();  // the start-up picture could not be kept
+    running = true;
     if (options.frames == 0) demo::demo_run_cycle();
     else demo::demo_run();
     demo::demo_shutdown();
     return close_outputs();
+}
+
+// Memory that runs out outside the frames ends the run with one line; a
+// start that has not finished leaves no file behind.
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        if (running) {
+            report_out_of_memory();
+            return 1;
+        }
+        unmake_outputs();
+        std::fputs("vorn4026-capture: out of memory while starting\n", stderr);
+        return 1;
+    }
 }
