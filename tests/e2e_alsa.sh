@@ -78,3 +78,10 @@ silent "loud"
 grep -q '^vorn4026: VORN4026_AUDIO is "loud", not oss, alsa or none' "$work/err.log" ||
   fail "a bad VORN4026_AUDIO printed: $(cat "$work/err.log")"
 pass "a bad VORN4026_AUDIO: $(head -1 "$work/err.log")"
+# A value that would forge a line, pass terminal escapes and fill a screen
+# is shown escaped and cut short, on its one line.
+silent "$(printf 'oss\nvorn4026: forged\033[2J\033]0;title\007'; head -c 100000 /dev/zero | tr '\0' a)"
+[ "$(grep -c '^vorn4026: VORN4026_AUDIO is' "$work/err.log")" = 1 ] && ! grep -q '^vorn4026: forged' "$work/err.log" &&
+  ! grep -q "$(printf '\033')" "$work/err.log" && [ "$(wc -L <"$work/err.log")" -lt 300 ] ||
+  fail "an odd VORN4026_AUDIO printed: $(head -c 600 "$work/err.log" | od -c | head -20)"
+pass "an odd VORN4026_AUDIO: $(head -1 "$work/err.log")"

@@ -128,6 +128,9 @@ limited 2 "$capture" --frames 100 --png limit
   fail "a PNG past the limit: status $(cat status.txt): $(cat err.txt)"
 [ -z "$(ls limit | grep -v '^frame_[0-9]*\.png$')" ] || fail "a PNG past the limit left $(ls limit)"
 pass "a PNG past the limit: $(cat err.txt)"
+limited 1 "$capture" --frames 200 --flash-report limit.csv >/dev/null
+[ "$(cat status.txt)" = 1 ] && grep -q "cannot write limit.csv: the file size limit is reached" err.txt ||
+  fail "the flash table past the limit: status $(cat status.txt): $(cat err.txt)"
 
 # Straight to MP4: 500 frames with sound, read back by ffprobe.
 # On a terminal (script gives it one) a progress line once a second has

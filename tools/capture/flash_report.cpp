@@ -38,7 +38,7 @@ const char* entry_name(int32_t entry)
     return entry < 0 || entry >= demo::cycle_length ? "start-up picture" : demo::part_cycle[entry]->name;
 }
 
-std::string cannot_write(void) { return "cannot write " + table_path + ": " + std::strerror(errno); }
+std::string cannot_write(void) { return "cannot write " + table_path + ": " + base_write_reason(errno); }
 
 }  // namespace
 
@@ -115,7 +115,7 @@ std::string flash_report_finish(FILE* out)
     table = nullptr;
     if (written && closed) return "";
     errno = written ? errno : error;
-    return "cannot finish " + table_path + ": " + std::strerror(errno);
+    return "cannot finish " + table_path + ": " + base_write_reason(errno);
 }
 
 void flash_report_discard(void)

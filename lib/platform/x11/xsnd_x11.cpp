@@ -150,8 +150,9 @@ static char xsnd_forced(void)
     if (!std::strcmp(value, "oss")) return 'o';
     if (!std::strcmp(value, "alsa")) return 'a';
     if (!std::strcmp(value, "none")) return 'n';
+    // Shown escaped and cut short: the value is anyone's, of any length.
     std::fprintf(stderr, "vorn4026: VORN4026_AUDIO is \"%s\", not oss, alsa or none; choosing the sound device as usual\n",
-                 value);
+                 base_shown(value, 40).c_str());
     return 0;
 }
 
