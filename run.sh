@@ -8,6 +8,9 @@
 # ./run.sh --web [--port N] [--host ADDR] builds the web version and serves
 # it on http://localhost:8026 (ADDR 127.0.0.1); --host 0.0.0.0 serves the
 # local network too, and prints the addresses a phone can open.
+# ./run.sh --web --bundle builds it and packs it, the page as index.html,
+# into build/vorn4026-web-<version>.zip for any static host, and prints its
+# path.
 #
 # ./run.sh --deb builds the Debian package build/vorn4026_<version>_<arch>.deb
 # through CPack and prints its path; the same commit gives the same bytes.
@@ -18,17 +21,30 @@ cd "$(dirname "$0")"
 refuse() { echo "run.sh: $* (try ./run.sh --help)" >&2; exit 2; }
 # Builds, showing the build's own progress on a terminal and nothing otherwise.
 build() { if [ -t 1 ]; then cmake --build "$@"; else cmake --build "$@" >/dev/null; fi; }
+# Dates everything packed with the last commit's time (outside git, the
+# version's day, YYYYMMDD), unless SOURCE_DATE_EPOCH is set: one commit
+# packs to the same bytes.
+date_packages() {
+  if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) || SOURCE_DATE_EPOCH=$(date -u -d "$1" +%s)
+  fi
+  export SOURCE_DATE_EPOCH
+}
 
 case "${1:-}" in
 --web)
   shift
-  port=8026 host=127.0.0.1
+  port=8026 host=127.0.0.1 bundle=0
   while [ $# -gt 0 ]; do
     option=$1
     case "$option" in
+    --bundle) bundle=1; shift; continue ;;
     --port=* | --host=*) value=${option#*=} option=${option%%=*}; shift ;;
     --port | --host) [ $# -ge 2 ] || refuse "$option needs a value"; value=$2; shift 2 ;;
-    --help) echo "usage: ./run.sh --web [--port N] [--host ADDR]   (default: port 8026, host 127.0.0.1)"; exit 0 ;;
+    --help)
+      echo "usage: ./run.sh --web [--port N] [--host ADDR]   (default: port 8026, host 127.0.0.1)"
+      echo "       ./run.sh --web --bundle                   pack it as build/vorn4026-web-<version>.zip"
+      exit 0 ;;
     *) refuse "unknown option for --web: $(printf '%q' "$option")" ;;
     esac
     if [ "$option" = --port ]; then port=$value; else host=$value; fi
@@ -37,6 +53,14 @@ case "${1:-}" in
     refuse "--port needs a number from 1 to 65535, not $(printf '%q' "$port")"
   [ -n "$host" ] || refuse "--host needs an address"
   scripts/deps.sh web
+  if [ $bundle = 1 ]; then
+    scripts/web_build.sh
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/web-cmake/CMakeCache.txt)
+    date_packages "$version"
+    python3 scripts/web_bundle.py build/web "build/vorn4026-web-$version.zip"
+    echo "$PWD/build/vorn4026-web-$version.zip"
+    exit 0
+  fi
   # A port in use is told before the build, not after it.
   python3 scripts/serve_web.py --check "$host" "$((10#$port))"
   scripts/web_build.sh
@@ -51,13 +75,7 @@ case "${1:-}" in
   cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
   build build/deb -j"$(nproc)"
   rm -rf build/deb/package
-  # Every date in the package is the last commit's (or, outside git, the
-  # version's day), so two builds of one commit give the same bytes.
-  if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
-      SOURCE_DATE_EPOCH=$(date -u -d "$(build/deb/vorn4026 --version | awk '{print $2}')" +%s)
-  fi
-  export SOURCE_DATE_EPOCH
+  date_packages "$(build/deb/vorn4026 --version | awk '{print $2}')"
   # CPack's note that it reads the dependencies is no news; its errors are.
   (cd build/deb && cpack -G DEB -B package 2>&1 >/dev/null | { grep -vx 'CPackDeb: - Generating dependency list' || true; } >&2)
   deb=$(echo build/deb/package/*.deb)
@@ -68,6 +86,7 @@ case "${1:-}" in
 --help)
   echo "usage: ./run.sh [OPTIONS]                      build, then run the demo with the options below"
   echo "       ./run.sh --web [--port N] [--host ADDR]  build and serve the web version"
+  echo "       ./run.sh --web --bundle                  build it as one zip for a static host"
   echo "       ./run.sh --deb                           build the Debian package and print its path"
   echo
   ;;

@@ -12,7 +12,8 @@
 #      scripts, 60 s each;
 #   4. the web version: the vector identity tests pass as WebAssembly and
 #      the capture tool under Node.js gives the native frames and sound,
-#      and the page runs in Debian's chromium;
+#      and the page runs in Debian's chromium, also from the bundle's zip
+#      served by a plain static server;
 #   5. a soak: the Release demo for 5 minutes under Xvfb, its sound through
 #      ALSA into the file plugin, keys at random; its resident memory, CPU,
 #      frame rate and ending on q are checked and printed;
@@ -53,6 +54,7 @@ cmake --build build/fuzz -j"$jobs" --target fuzz_pnm fuzz_obj2d fuzz_keys fuzz_c
 bash tests/fuzz/run.sh 60 build/fuzz
 echo "== 4. The web version: WebAssembly frames and sound, the page in chromium"
 bash tests/web/run.sh build/test
+bash tests/web/bundle.sh
 echo "== 5. Soak: the Release demo for 5 minutes with keys at random"
 bash tests/soak.sh build/test 300
 echo "== 6. 64-bit ARM under qemu-user: unit tests, the capture's frames and sound, the demo's start"
