@@ -72,15 +72,16 @@ double srgb_linear(int32_t level)
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-// CIE 1976 u' and v' of linear R, G and B (0 to 65535), 2^16 = 1.
+// CIE 1976 u' and v' of linear R, G and B (0 to 65535), 2^16 = 1. The
+// sums are exact and the division rounds the same everywhere.
 void chromaticity(int64_t r, int64_t g, int64_t b, int32_t* u, int32_t* v)
 {
     const int64_t x = 4124 * r + 3576 * g + 1805 * b;
     const int64_t y = 2126 * r + 7152 * g + 722 * b;
     const int64_t z = 193 * r + 1192 * g + 9505 * b;
-    const int64_t d = x + 15 * y + 3 * z;
-    *u = int32_t((4 * x * 65536 + d / 2) / d);
-    *v = int32_t((9 * y * 65536 + d / 2) / d);
+    const double d = double(x + 15 * y + 3 * z);
+    *u = int32_t(double(4 * x * 65536) / d + 0.5);
+    *v = int32_t(double(9 * y * 65536) / d + 0.5);
 }
 
 Tables make_tables(void)
@@ -106,7 +107,20 @@ struct Color {
     bool red;
 };
 
-inline Color measure(uint32_t c)
+// The measures of the colours seen last, by a hash of the colour: most
+// frames repaint with few colours, and a hit costs a multiply and a load.
+struct Measured {
+    uint32_t color;  // 0xFFFFFFFF: empty (no colour has a top byte)
+    Color m;
+};
+constexpr uint32_t cache_bits = 12;
+Measured cache[1u << cache_bits];
+const bool cache_emptied = [] {
+    for (Measured& e : cache) e.color = 0xFFFFFFFFu;
+    return true;
+}();
+
+Color measure_afresh(uint32_t c)
 {
     const int32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
     Color m;
@@ -121,6 +135,13 @@ inline Color measure(uint32_t c)
         chromaticity(lr, lg, lb, &m.u, &m.v);
     }
     return m;
+}
+
+inline Color measure(uint32_t c)
+{
+    Measured& e = cache[((c & 0xFFFFFF) * 0x9E3779B1u) >> (32 - cache_bits)];
+    if (e.color != (c & 0xFFFFFF)) e = Measured{c & 0xFFFFFF, measure_afresh(c)};
+    return e.m;
 }
 
 inline int64_t distance_squared(int32_t u0, int32_t v0, int32_t u1, int32_t v1)
@@ -294,6 +315,7 @@ struct Pass {
     uint32_t frame;
     int64_t now;
     int64_t held;
+    bool slot;  // transitions may be shown in this frame
 };
 
 // The first picture is shown whole; every stamp starts as far back as can be.
@@ -324,7 +346,7 @@ inline void limit_pixel(Pass& pass, size_t i, uint32_t c, uint32_t* out)
     if (step(next, c)) {
         uint32_t* stamps = limit->stamps + i * flash_limit_transitions;
         uint8_t& oldest = limit->next_stamp[i];
-        if (recent(pass, stamps[oldest])) {
+        if (!pass.slot || recent(pass, stamps[oldest])) {
             pass.held++;
             return;
         }
@@ -342,7 +364,7 @@ enum class Opened { refused, started, open };
 Opened limit_open(FLASH_LIMIT* limit, const IMG* picture, int64_t frame, int64_t now_us, Pass* pass)
 {
     if (!limit || !fits(limit->width, limit->height, picture)) { flash_fail(); return Opened::refused; }
-    *pass = Pass{limit, uint32_t(frame), now_us, 0};
+    *pass = Pass{limit, uint32_t(frame), now_us, 0, frame % flash_limit_slot == 0};
     const bool first = limit->presented++ == 0;
     if (first) limit_start(limit, picture, pass->frame);
     limit->frame_times[pass->frame % frame_ring] = now_us;

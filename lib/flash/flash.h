@@ -17,10 +17,13 @@
 // A frame is over a threshold when a quarter of the picture or more has more
 // than three flashes in that second.
 //
-// FLASH_LIMIT, the limiter: it hands on each picture but holds a pixel at
-// what it showed last when the change would be its sixth transition within
-// one second or within 50 frames, so no pixel ever shows more than two
-// flashes in a second. Pixels that do not change cost a vector compare.
+// FLASH_LIMIT, the limiter: it hands on each picture, but a change that
+// makes a transition is shown only in every 13th frame, and only while the
+// pixel has made fewer than five transitions within one second and within
+// 50 frames; until then the pixel holds what it showed last. So no pixel
+// ever shows more than two flashes in a second, and what flashes moves on
+// together, whole pictures about four times a second, instead of breaking up
+// pixel by pixel. Pixels that do not change cost a vector compare.
 #pragma once
 #include <cstdint>
 
@@ -32,6 +35,9 @@ constexpr int32_t flash_window_frames = 50;
 constexpr int32_t flash_threshold = 3;
 // Transitions a pixel may make in any second while limited: two flashes.
 constexpr int32_t flash_limit_transitions = 5;
+// The frames in which transitions may be shown: every 13th, at most four
+// in any 50 frames (under two a second in flashes).
+constexpr int32_t flash_limit_slot = 13;
 
 enum flash_kind : int32_t { flash_general = 0, flash_red = 1 };
 
