@@ -23,7 +23,7 @@ quick_packages=(
 # The further stages: fuzzing, the web version, arm64 and the package.
 test_packages=(
   clang libclang-rt-14-dev
-  emscripten chromium
+  emscripten chromium firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils
   lintian desktop-file-utils appstream mandoc dpkg-dev file
   g++-aarch64-linux-gnu qemu-user
   libhwy-dev:arm64 libgtest-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libxdamage-dev:arm64

@@ -15,16 +15,15 @@
 // a screenshot of the page (page.png) and a failing picture. With --speed
 // it also measures the drawing time of every entry of the cycle (speed.mjs);
 // with --speed-only it measures that alone, from a fresh start.
-import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { measureEntries, printSpeed } from './speed.mjs';
 import { hostPage, checkPhones, checkIframe, checkOffline, checkRecording } from './devices.mjs';
 import { checkLoading } from './loading.mjs';
+import { verdict, pass, fail, check, sleep, sourceDir, serve as serveBuild, stats as statsOf, awaitLook,
+         isRows, isTransition, isMesh } from './common.mjs';
 
 const [webDir, shotTool, outDir] = process.argv.slice(2);
 const speedOnly = process.argv.includes('--speed-only');
@@ -33,44 +32,10 @@ if (!webDir || !shotTool || !outDir) {
   console.error('usage: node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed | --speed-only]');
   process.exit(2);
 }
-const sourceDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const goldenDir = path.join(sourceDir, 'tests', 'golden');
 fs.mkdirSync(outDir, { recursive: true });
 
-let failures = 0;
-function pass(what) { console.log(`PASS: ${what}`); }
-function fail(what) { console.log(`FAIL: ${what}`); failures++; }
-function check(ok, what, detail = '') { ok ? pass(what) : fail(detail ? `${what}: ${detail}` : what); return ok; }
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// A static server for a build of the page, the golden pictures and the
-// host page of the iframe checks, on the given port (0: any free one).
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
-                '.webmanifest': 'application/manifest+json' };
-async function serve(dir, port = 0) {
-  const server = http.createServer((request, response) => {
-    const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    if (url === '/host.html') {
-      response.writeHead(200, { 'Content-Type': 'text/html' });
-      response.end(hostPage);
-      return;
-    }
-    const file = url.startsWith('/golden/') ? path.join(goldenDir, path.basename(url)) : path.join(dir, path.basename(url));
-    fs.readFile(file, (error, data) => {
-      if (error) { response.writeHead(404); response.end(); return; }
-      // Cross-origin isolation gives the page's clock its fine resolution.
-      response.writeHead(200, {
-        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Cross-Origin-Opener-Policy': 'same-origin',
-        'Cross-Origin-Embedder-Policy': 'require-corp',
-      });
-      response.end(data);
-    });
-  });
-  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
-  return { server, base: `http://127.0.0.1:${server.address().port}`,
-           stop: () => new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); }) };
-}
+// The build, the golden pictures and the host page of the iframe checks.
+const serve = (dir, port = 0) => serveBuild(dir, port, { '/host.html': hostPage });
 const served = await serve(webDir);
 const base = served.base;
 
@@ -84,53 +49,8 @@ const browser = await puppeteer.launch({
          '--disable-component-update', '--disable-sync'],
 });
 
-// The canvas's pixels as statistics of xt_shot, through a 32-bit XWD dump.
-async function canvasPixels(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    return { width: data.width, height: data.height, rgba: Array.from(data.data) };
-  });
-}
-function writeXwd(file, { width, height, rgba }) {
-  const header = Buffer.alloc(100);
-  const put = (offset, value) => header.writeUInt32BE(value >>> 0, offset);
-  put(0, 100); put(4, 7); put(8, 2); put(12, 24); put(16, width); put(20, height);
-  put(28, 0); put(44, 32); put(48, width * 4); put(56, 0xff0000); put(60, 0xff00); put(64, 0xff);
-  put(76, 0);
-  const pixels = Buffer.alloc(width * height * 4);
-  for (let i = 0; i < width * height; i++) {
-    pixels[4 * i] = rgba[4 * i + 2];
-    pixels[4 * i + 1] = rgba[4 * i + 1];
-    pixels[4 * i + 2] = rgba[4 * i];
-  }
-  fs.writeFileSync(file, Buffer.concat([header, pixels]));
-}
-async function stats(page) {
-  const file = path.join(outDir, 'canvas.xwd');
-  writeXwd(file, await canvasPixels(page));
-  const line = execFileSync(shotTool, [file]).toString().trim();
-  return Object.fromEntries(line.split(/\s+/).map((pair) => pair.split('=')).map(([k, v]) => [k, Number(v)]));
-}
-
-// Judges the canvas again and again until `test` accepts it or time is up.
-async function await_(page, what, seconds, test) {
-  const end = Date.now() + seconds * 1000;
-  let last = null;
-  while (Date.now() < end) {
-    last = await stats(page);
-    if (test(last)) { pass(what); return true; }
-    await sleep(100);
-  }
-  fs.copyFileSync(path.join(outDir, 'canvas.xwd'), path.join(outDir, 'failed.xwd'));
-  fail(`${what}: not seen within ${seconds} s; last: ${JSON.stringify(last)}`);
-  return false;
-}
-// What the parts look like (the same judgements as the end-to-end tests under X).
-const isRows = (s) => (((s.light >= 0.6 || s.dark >= 0.6) && s.heq >= 0.8) || (s.dark >= 0.5 && s.colours >= 40)) &&
-  s.colours >= 10 && s.solid < 0.015 && s.rough < 20;
-const isTransition = (s) => s.solid >= 0.02 && s.rough < 25 && s.heq >= 0.7 && s.veq >= 0.75;
-const isMesh = (s) => s.dark >= 0.5 && s.rough >= 40 && s.hues >= 4 && s.solid < 0.01;
+const stats = (page) => statsOf(page, shotTool, outDir);
+const await_ = (page, what, seconds, test) => awaitLook(page, shotTool, outDir, what, seconds, test);
 
 // Opens the page (or another, such as the iframe's host) in a fresh tab of
 // the given viewport; touch and the device pixel ratio are set before it loads.
@@ -380,5 +300,5 @@ try {
   await served.stop();
   fs.rmSync(profile, { recursive: true, force: true });
 }
-console.log(failures ? `${failures} check(s) failed` : 'All browser checks passed.');
-process.exit(failures ? 1 : 0);
+console.log(verdict.failures ? `${verdict.failures} check(s) failed` : 'All browser checks passed.');
+process.exit(verdict.failures ? 1 : 0);

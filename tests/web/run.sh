@@ -8,8 +8,11 @@
 #   3. the page's app icons are the native icon tool's, pixel for pixel;
 #   4. the page's sound queue on its own under Node.js (sound_queue.mjs), and
 #      its key bar and keyboard hints against the demo's --help (key_bar.mjs);
-#   5. the page in Debian's chromium (browser_test.mjs).
-#   tests/web/run.sh BUILD_DIR
+#   5. the page in Debian's chromium (browser_test.mjs), and its main checks
+#      in chromium, firefox-esr and WebKitGTK's MiniBrowser (engines.mjs),
+#      under a private Xvfb, their sound going to a private PulseAudio
+#      server's null sink.
+#   tests/web/run.sh BUILD_DIR [browser_test.mjs's options]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -27,8 +30,8 @@ for test in build/web-tests/tests/test_*.js; do
 done
 echo "PASS: the vector identity tests as WebAssembly"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$root/tests/xvfb.sh"
+work_make
 # Without --frames the tool records the first whole cycle; g in the wave
 # mesh brings the glare, so that every vector loop runs (the letter rows,
 # the stars and the transitions blur).
@@ -52,5 +55,30 @@ echo "PASS: the page's app icons are the icon tool's"
 node "$here/sound_queue.mjs"
 node "$here/key_bar.mjs" "$build/vorn4026"
 
+# A PulseAudio server of the test's own, as the desktops people use route
+# browsers' sound: its socket, state and runtime files in the work folder,
+# so that it never meets a user's server; a null sink plays in real time.
+# As root it warns that it is not meant to run so, and runs: it loads only
+# the two modules named, and the socket is the work folder's, mode 700.
+pulse_start() {
+  local dir=$work/pulse
+  mkdir -p "$dir"
+  chmod 700 "$dir"
+  HOME=$dir XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir PULSE_STATE_PATH=$dir PULSE_RUNTIME_PATH=$dir \
+    pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --disable-shm=yes --log-level=error \
+      --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
+      --load="module-null-sink sink_name=vorn rate=44100" >"$work/pulse.log" 2>&1 &
+  xvfb_pids+=("$!")
+  export PULSE_SERVER=unix:$dir/native
+  for _ in $(seq 1 100); do
+    pactl info >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "the PulseAudio server did not start: $(grep -v 'not intended to be run as root' "$work/pulse.log" | head -c 500)"
+}
+pulse_start
+xvfb_start 24 1024x768
+
 (cd "$here" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 node "$here/browser_test.mjs" "$root/build/web" "$build/tests/xt_shot" "$build/web-test" "${@:2}"
+node "$here/engines.mjs" "$root/build/web" "$build/tests/xt_shot" "$build/web-test" chromium firefox webkit
