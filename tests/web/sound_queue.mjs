@@ -1,9 +1,12 @@
 // The page's sound worklet on its own, under Node.js: its queue is driven
 // by a made-up clock, a block of 882 values every 20 ms and a quantum of 128
 // values played at a time, through one slow moment of the page. The wait
-// ahead of each block must be about two blocks while all is calm, about
-// three for a while after the queue ran empty, and two again once the
-// worklet has played five calm seconds, without running empty again.
+// ahead of each block must be about one and a half blocks while all is
+// calm, about two and a half for a while after the queue ran empty (a gap
+// in the music), and one and a half again once the worklet has played five
+// calm seconds, without running empty again; blocks a stalled output left
+// in the queue are skipped; every value it took is played, lost (skipped)
+// or still held.
 //
 //   node sound_queue.mjs
 import path from 'node:path';
@@ -33,8 +36,9 @@ const out = [[new Float32Array(quantum)]];
 let nextBlock = 0;
 
 // Runs the clock to the given second; the page sends its blocks on time
-// but for none in [stallFrom, stallTo).
-function runTo(seconds, stallFrom = Infinity, stallTo = Infinity) {
+// but for none in [stallFrom, stallTo), and the output asks for none in
+// [outputFrom, outputTo).
+function runTo(seconds, stallFrom = Infinity, stallTo = Infinity, outputFrom = Infinity, outputTo = Infinity) {
   while (currentFrame < seconds * 44100) {
     while (nextBlock <= currentFrame) {
       if (nextBlock < stallFrom * 44100 || nextBlock >= stallTo * 44100) {
@@ -42,7 +46,7 @@ function runTo(seconds, stallFrom = Infinity, stallTo = Infinity) {
       }
       nextBlock += block;
     }
-    worklet.process([], out);
+    if (currentFrame < outputFrom * 44100 || currentFrame >= outputTo * 44100) worklet.process([], out);
     currentFrame += quantum;
   }
 }
@@ -61,20 +65,30 @@ function check(ok, what, detail) {
 
 runTo(3);
 const calm = waitBetween(1, 3);
-check(calm > 1.5 && calm < 2.5, 'calm, about two blocks stand ahead of each block', `${calm.toFixed(2)} blocks`);
+check(calm > 1.2 && calm < 1.8, 'calm, about one and a half blocks stand ahead of each block', `${calm.toFixed(2)} blocks`);
 
 // The page draws nothing for 100 ms, then goes on: the queue runs empty,
 // and the next block comes within a tenth of a second of that.
 runTo(4, 3, 3.1);
 runTo(7);
 const after = waitBetween(5, 7);
-check(worklet.starved === 1 && after > 2.5 && after < 3.5,
-      'after running empty the worklet waits for a block more', `${worklet.starved} times empty, ${after.toFixed(2)} blocks`);
+check(worklet.starved === 1 && worklet.gaps === 1 && after > 2.2 && after < 2.8,
+      'after running empty the worklet waits for a block more', `${worklet.starved} times empty, ${worklet.gaps} gaps, ${after.toFixed(2)} blocks`);
 
 runTo(12);
 const settled = waitBetween(10, 12);
-check(worklet.starved === 1 && worklet.dropped === 0 && settled > 1.5 && settled < 2.5,
-      'five calm seconds later it waits for two again, without running empty',
+check(worklet.starved === 1 && worklet.dropped === 0 && settled > 1.2 && settled < 1.8,
+      'five calm seconds later it waits for one and a half again, without running empty',
       `${worklet.starved} times empty, ${worklet.dropped} dropped, ${settled.toFixed(2)} blocks`);
+// The browser's output stands still for 100 ms: five blocks more wait in
+// the queue, and within ten seconds they are skipped at once.
+runTo(13);
+runTo(24, Infinity, Infinity, 13, 13.1);
+const trimmed = waitBetween(22, 24);
+check(worklet.starved === 1 && worklet.dropped === 0 && trimmed > 1.2 && trimmed < 1.8,
+      'the blocks a stalled output left in the queue are skipped', `${trimmed.toFixed(2)} blocks, ${worklet.lost} values lost`);
+const last = reports[reports.length - 1];
+check(last.received === last.played + last.lost + last.ahead && last.lost < 7 * 882,
+      'every value taken is played, lost or held, and only the skipped ones are lost', JSON.stringify(last));
 
 if (failures) process.exit(1);

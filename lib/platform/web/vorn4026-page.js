@@ -38,7 +38,7 @@ const page = {
   ended: false,
   frames: 0,
   times: [],
-  audio: { state: 'none', played: 0, peak: 0, queued: 0, dropped: 0, starved: 0, latency: 0 },
+  audio: { state: 'none', played: 0, peak: 0, queued: 0, dropped: 0, starved: 0, latency: 0, silent: false },
   keys: [],
   keyLog: [],
   view: { scale: 1, ratio: 1 },
@@ -216,9 +216,13 @@ function main() {
   const build = loadBuild();
   build.catch(cannotLoad);
 
+  const latencyLine = byId('latency');
+  let silent = false;
   const sound = createSound(page, function (ms, settled) {
-    const line = byId('latency');
-    if (settled || !line.textContent) line.textContent = 'sound latency ' + ms + ' ms';
+    if (!silent && (settled || !latencyLine.textContent)) latencyLine.textContent = 'sound latency ' + ms + ' ms';
+  }, function (on) {
+    silent = on;
+    latencyLine.textContent = on ? 'No sound: the browser\'s audio output does not run (no sound device, or sound not allowed).' : '';
   });
   const recorder = createRecorder({ page, canvas, sound, note, dot: byId('recdot'),
                                     buttons: document.querySelectorAll('[data-do=record]') });

@@ -1,7 +1,8 @@
 // The page's sound: Web Audio with the worklet (vorn4026-worklet.js) that
 // plays the demo's blocks, the latency the status line states, and the
-// gestures that let a suspended context play.
-//   const sound = createSound(page, showLatency);
+// gestures that let a suspended context play, and the word when no sound
+// comes out.
+//   const sound = createSound(page, showLatency, showSilence);
 //   await sound.start();   // true with sound, false without it
 //   sound.play(int16Values); sound.clear();
 
@@ -20,7 +21,28 @@ function latencyMeter(page, context, showLatency) {
   };
 }
 
-export function createSound(page, showLatency) {
+// Sound that does not start or stops (no sound device, a context that the
+// browser keeps suspended) is said: the context's clock has stood still for
+// two seconds while the demo runs in sight. showSilence(true) says it,
+// showSilence(false) takes it back once the clock moves again.
+function watchOutput(page, context, showSilence) {
+  let last = -1;
+  let still = 0;
+  let said = false;
+  setInterval(function () {
+    const time = context.state === 'running' ? context.currentTime : -1;
+    if (!page.running || document.hidden) still = 0;
+    else still = time >= 0 && time !== last ? 0 : still + 1;
+    last = time;
+    if ((still >= 2) !== said) {
+      said = still >= 2;
+      page.audio.silent = said;
+      showSilence(said);
+    }
+  }, 1000);
+}
+
+export function createSound(page, showLatency, showSilence) {
   const sound = { context: null, node: null };
   let ready = null;
 
@@ -46,6 +68,7 @@ export function createSound(page, showLatency) {
     }
     sound.context = context;
     context.resume().catch(function () {});
+    watchOutput(page, context, showSilence);
     ready = (async function () {
       try {
         await context.audioWorklet.addModule('vorn4026-worklet.js');

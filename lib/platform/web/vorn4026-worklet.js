@@ -1,51 +1,78 @@
 // The page's sound worklet: it plays 882-value blocks from a bounded queue.
-// It waits for three blocks (60 ms) before it plays, so that a block's
-// sound comes well within 100 ms; a queue run empty by the timer jitter of
-// a busy machine (the next block came within a tenth of a second, unlike
-// a part without music) makes it wait for four. After five seconds of
-// playing without running empty it waits for three again, and skips the
-// block's worth of the oldest sound that the fourth put ahead, so that one
-// slow moment does not add 20 ms to the rest of the visit. It keeps at
+// It waits for two blocks and starts with half a block of silence: about
+// one and a half blocks (30 ms) then stand ahead of each block that comes,
+// more than a calm machine's timer jitter uses up, and a block's sound
+// comes within 100 ms even where the browser's output (a sound server's
+// buffer) adds 50 ms. A queue run empty by the jitter of a busy machine
+// (the next block came within a tenth of a second, unlike a part without
+// music) makes it wait for three. After five seconds of playing without
+// running empty it waits for two again, and skips the block's worth of the
+// oldest sound that the third put ahead, so that one slow moment does not
+// add 20 ms to the rest of the visit; so too the blocks a stall of the
+// browser's output left in the queue. It keeps at
 // most eight (160 ms), dropping the oldest beyond that; empty, it plays
-// silence and waits again. Every tenth of a second it reports what it has
-// played, how often it ran empty (starved) or dropped a block, and how
-// many values on average stood ahead of each block that came (wait; -1
-// when none came). The page posts Float32Array blocks, or 'clear'.
+// silence and waits again. Every tenth of a second it reports the values
+// it has received, played, and lost (dropped, skipped or cleared), and the
+// values it holds (ahead); how often it ran empty (starved), how often of
+// those the music went on within a tenth of a second (gaps: a break a
+// listener hears), and how many blocks it dropped; and how many values on
+// average stood ahead of each block that came (wait; -1 when none came).
+// The page posts Float32Array blocks, or 'clear'.
+// Values that stand ahead of each block while all is calm.
+const calmWait = 1323;
+
 class VornSound extends AudioWorkletProcessor {
   constructor() {
     super();
     this.blocks = [];
     this.offset = 0;
     this.playing = false;
-    this.startBlocks = 3;
+    this.startBlocks = 2;
+    this.pad = 0;
     this.starvedAt = -1;
-    this.playingSince = 0;
+    this.lowestSince = 0;
+    this.lowest = Infinity;
     this.played = 0;
     this.peak = 0;
     this.dropped = 0;
     this.starved = 0;
+    this.gaps = 0;
+    this.received = 0;
+    this.lost = 0;
     this.sinceReport = 0;
     this.waitSum = 0;
     this.waitCount = 0;
     this.port.onmessage = (event) => {
       if (event.data === 'clear') {
+        this.lost += this.ahead();
         this.blocks = [];
         this.offset = 0;
         this.playing = false;
         return;
       }
-      if (!this.playing && this.starvedAt >= 0 && currentFrame - this.starvedAt < 4410) this.startBlocks = 4;
-      this.starvedAt = -1;
-      if (this.playing && this.startBlocks > 3 && currentFrame - this.playingSince >= 5 * 44100) {
+      this.received += event.data.length;
+      if (!this.playing && this.starvedAt >= 0 && currentFrame - this.starvedAt < 4410) {
         this.startBlocks = 3;
-        this.skip(Math.min(882, this.ahead() - 2 * 882));
+        this.gaps++;
+      }
+      this.starvedAt = -1;
+      // Every five seconds of playing: calm again, and the oldest sound
+      // beyond the calm wait skipped where half a block more than that
+      // stood ahead of every block that came (after a slow moment of the
+      // page, or of the browser's output, which kept the queue long).
+      if (this.playing && currentFrame - this.lowestSince >= 5 * 44100) {
+        this.startBlocks = 2;
+        if (this.lowest >= calmWait + 441) this.skip(this.lowest - calmWait);
+        this.lowest = Infinity;
+        this.lowestSince = currentFrame;
       }
       const ahead = this.ahead();
+      if (this.playing) this.lowest = Math.min(this.lowest, ahead);
       this.waitSum += ahead;
       this.waitCount++;
       this.blocks.push(event.data);
       while (this.blocks.length > 8) {
-        this.blocks.shift();
+        this.lost += this.blocks.shift().length - this.offset;
         this.offset = 0;
         this.dropped++;
       }
@@ -62,6 +89,7 @@ class VornSound extends AudioWorkletProcessor {
     while (values > 0 && this.blocks.length > 0) {
       const n = Math.min(values, this.blocks[0].length - this.offset);
       this.offset += n;
+      this.lost += n;
       values -= n;
       if (this.offset >= this.blocks[0].length) {
         this.blocks.shift();
@@ -74,7 +102,14 @@ class VornSound extends AudioWorkletProcessor {
     let i = 0;
     if (!this.playing && this.blocks.length >= this.startBlocks) {
       this.playing = true;
-      this.playingSince = currentFrame;
+      this.lowestSince = currentFrame;
+      this.lowest = Infinity;
+      this.pad = calmWait - 882;
+    }
+    if (this.playing && this.pad > 0) {
+      i = Math.min(out.length, this.pad);
+      out.fill(0, 0, i);
+      this.pad -= i;
     }
     while (this.playing && i < out.length && this.blocks.length > 0) {
       const block = this.blocks[0];
@@ -106,7 +141,8 @@ class VornSound extends AudioWorkletProcessor {
       const wait = this.waitCount ? this.waitSum / this.waitCount : -1;
       this.waitSum = 0;
       this.waitCount = 0;
-      this.port.postMessage({ played: this.played, peak: this.peak, queued: this.blocks.length, dropped: this.dropped, starved: this.starved, wait });
+      this.port.postMessage({ received: this.received, played: this.played, lost: this.lost, ahead: this.ahead(), peak: this.peak,
+                              queued: this.blocks.length, dropped: this.dropped, starved: this.starved, gaps: this.gaps, wait });
     }
     return true;
   }
