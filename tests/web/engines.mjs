@@ -225,9 +225,10 @@ async function checkRun(browser, served) {
 // Ten seconds at 50 frames a second (three tries: the machine is shared).
 // Over them at most one block in 500 of the music is lost (the queue full,
 // or skipped), and it breaks off (runs empty while the music goes on) at
-// most twice, plus once for every three frames the loaded machine kept the
-// page from drawing (see browser_test.mjs); at their end the status line
-// states a latency of at most 100 ms.
+// most twice, plus once for every two frames the page did not draw: the
+// calm queue holds a block and a half, so about every second block that
+// does not come empties it (WebKitGTK draws about 494 frames in ten
+// seconds); at their end the status line states a latency of at most 100 ms.
 async function checkPace(page) {
   const sound = () => page.evaluate(() => ({ frames: window.vorn.frames, ...window.vorn.audio,
                                              base: window.vornContext ? Math.round(window.vornContext.baseLatency * 1000) : -1,
@@ -245,7 +246,7 @@ async function checkPace(page) {
     console.log(`FIGURES: ${verdict.prefix}${JSON.stringify(figures)}`);
     const stated = Number((/^sound latency (\d+) ms$/.exec(text) || [])[1]);
     figures.ok = [rate >= 485,
-                  figures.lost <= Math.max(1, Math.floor(figures.blocks / 500)) && figures.gaps <= 2 + Math.ceil(Math.max(0, 500 - rate) / 3),
+                  figures.lost <= Math.max(1, Math.floor(figures.blocks / 500)) && figures.gaps <= 2 + Math.ceil(Math.max(0, 500 - rate) / 2),
                   stated > 0 && stated <= 100 && after.latency <= 100];
     if (figures.ok.every(Boolean)) break;
   }
