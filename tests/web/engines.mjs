@@ -292,8 +292,10 @@ async function checkLacking(browser, served) {
   await probePage.close();
   const cases = [
     ['without the Fullscreen API the Fullscreen button covers the page, with a way back', () => {
-      Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
+      for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled'])
+        Object.defineProperty(Document.prototype, name, { configurable: true, get: () => false });
       delete Element.prototype.requestFullscreen;
+      delete Element.prototype.webkitRequestFullscreen;
     }, async (page) => {
       await page.click('#fullscreen');
       await sleep(300);
