@@ -39,7 +39,8 @@ static void flash_fail(void) { base_report(false, "FLASH error"); }
 // the direction of that transition, and the anchor of its red transitions.
 struct FLASH_PIXEL {
     int32_t extreme;
-    int32_t u, v;      // the red anchor's chromaticity
+    int32_t far;       // the red anchor's distance from the red primary, squared
+    uint16_t u, v;     // the red anchor's chromaticity
     int8_t direction;  // +1 after a rise, -1 after a fall, 0 before the first
     uint8_t red;       // the red anchor is a saturated red
     uint8_t unused[2];
@@ -72,8 +73,9 @@ double srgb_linear(int32_t level)
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-// CIE 1976 u' and v' of linear R, G and B (0 to 65535), 2^16 = 1. The
-// sums are exact and the division rounds the same everywhere.
+// CIE 1976 u' and v' of linear R, G and B (0 to 65535), 2^16 = 1 (both
+// stay below 0.7). The sums are exact and the division rounds the same
+// everywhere.
 void chromaticity(int64_t r, int64_t g, int64_t b, int32_t* u, int32_t* v)
 {
     const int64_t x = 4124 * r + 3576 * g + 1805 * b;
@@ -103,9 +105,16 @@ const Tables tables = make_tables();
 // What the detector needs of a colour.
 struct Color {
     int32_t luminance;
-    int32_t u, v;
+    int32_t far;  // distance from the red primary, squared
+    uint16_t u, v;
     bool red;
 };
+
+inline int64_t distance_squared(int32_t u0, int32_t v0, int32_t u1, int32_t v1)
+{
+    const int64_t du = u0 - u1, dv = v0 - v1;
+    return du * du + dv * dv;
+}
 
 // The measures of the colours seen last, by a hash of the colour: most
 // frames repaint with few colours, and a hit costs a multiply and a load.
@@ -128,12 +137,11 @@ Color measure_afresh(uint32_t c)
     const int32_t lr = tables.linear[r], lg = tables.linear[g], lb = tables.linear[b];
     const int32_t sum = lr + lg + lb;
     m.red = sum > 0 && 5 * lr >= 4 * sum;
-    if (sum == 0) {
-        m.u = tables.white_u;
-        m.v = tables.white_v;
-    } else {
-        chromaticity(lr, lg, lb, &m.u, &m.v);
-    }
+    int32_t u = tables.white_u, v = tables.white_v;
+    if (sum > 0) chromaticity(lr, lg, lb, &u, &v);
+    m.u = uint16_t(u);
+    m.v = uint16_t(v);
+    m.far = int32_t(distance_squared(u, v, tables.red_u, tables.red_v));
     return m;
 }
 
@@ -144,17 +152,11 @@ inline Color measure(uint32_t c)
     return e.m;
 }
 
-inline int64_t distance_squared(int32_t u0, int32_t v0, int32_t u1, int32_t v1)
-{
-    const int64_t du = u0 - u1, dv = v0 - v1;
-    return du * du + dv * dv;
-}
-
 // A pixel's first value: no transition yet.
 inline void start(FLASH_PIXEL& p, uint32_t c)
 {
     const Color m = measure(c);
-    p = FLASH_PIXEL{m.luminance, m.u, m.v, 0, uint8_t(m.red), {0, 0}};
+    p = FLASH_PIXEL{m.luminance, m.far, m.u, m.v, 0, uint8_t(m.red), {0, 0}};
 }
 
 // One more value of a pixel: updates its detector and answers the
@@ -178,14 +180,12 @@ inline uint32_t step(FLASH_PIXEL& p, uint32_t c)
     } else if ((p.direction > 0 && l > p.extreme) || (p.direction < 0 && l < p.extreme)) {
         p.extreme = l;
     }
-    if ((p.red || m.red) && distance_squared(p.u, p.v, m.u, m.v) > red_step_squared) {
-        kinds |= 2;
-        p.u = m.u, p.v = m.v, p.red = m.red;
-    } else if (m.red) {
-        p.u = m.u, p.v = m.v, p.red = 1;
-    } else if (!p.red && distance_squared(m.u, m.v, tables.red_u, tables.red_v) >
-                             distance_squared(p.u, p.v, tables.red_u, tables.red_v)) {
-        p.u = m.u, p.v = m.v;
+    const bool red_step = (p.red || m.red) && distance_squared(p.u, p.v, m.u, m.v) > red_step_squared;
+    // The anchor moves to the colour on a red transition, within or into
+    // red, and away from red.
+    if (red_step || m.red || (!p.red && m.far > p.far)) {
+        p.u = m.u, p.v = m.v, p.far = m.far, p.red = m.red;
+        kinds |= red_step ? 2 : 0;
     }
     return kinds;
 }
@@ -384,7 +384,7 @@ IMG* flash_limit_apply(FLASH_LIMIT* limit, const IMG* picture, int64_t frame, in
     const size_t count = size_t(limit->width) * limit->height;
     const uint32_t* in = picture->pixels;
     uint32_t* out = limit->shown->pixels;
-    constexpr size_t run = 16;
+    constexpr size_t run = 64;
     for (size_t i = 0; i < count;) {
         i += simd_same_run(in + i, out + i, count - i);
         const size_t end = std::min(count, i + run);
