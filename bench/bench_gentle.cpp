@@ -4,7 +4,8 @@
 // for the whole cycle (cycle_x) and for the entry where it costs most
 // (worst_x, entry worst_entry of 1 to 12), with the share of pixels that
 // differ from what was shown before (changed_pct) and that were held.
-// The goal is at most 2 copies for the whole cycle.
+// The goal is at most 2 copies for the whole cycle; BM_gentle_unchanged
+// times the common case alone, a frame shown again as it was.
 #include "copy_floor.h"
 #include "demo.h"
 #include "parts.h"
@@ -89,5 +90,34 @@ void BM_gentle_cycle(benchmark::State& state)
     }
 }
 BENCHMARK(BM_gentle_cycle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The common case alone: the start-up picture shown again unchanged, the
+// limiter beside the memcpy, both timed over the same repetitions
+// (steady_x).
+void BM_gentle_unchanged(benchmark::State& state)
+{
+    if (!demo::demo_started()) demo::demo_startup();
+    CopyFloor floor = copy_floor_make(frame_bytes);
+    std::memcpy(floor.from, demo::frame->pixels, frame_bytes);
+    IMG source = {0, 0, screen_width, screen_height, reinterpret_cast<uint32_t*>(floor.from)};
+    FLASH_LIMIT* limit = flash_limit_new(screen_width, screen_height);
+    int64_t frame = 0;
+    flash_limit_apply(limit, &source, frame++, 0);
+    double copy = 0, limited = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        std::memcpy(floor.to, floor.from, frame_bytes);
+        benchmark::ClobberMemory();
+        copy += since(start);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(flash_limit_apply(limit, &source, frame, frame * 20'000));
+        frame++;
+        limited += since(start);
+        state.SetIterationTime(since(start) / 1e9);
+    }
+    state.counters["steady_x"] = limited / copy;
+    flash_limit_delete(&limit);
+}
+BENCHMARK(BM_gentle_unchanged)->UseManualTime();
 
 }  // namespace
