@@ -33,6 +33,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         try:
             super().handle()
         except (ConnectionError, TimeoutError) as error:
+            # One that went before it had asked for anything is no news.
+            if not getattr(self, "requestline", ""):
+                return
             reason = "took too long" if isinstance(error, TimeoutError) else "went away"
             self.log_message('"%s": the client %s (%s)', self.requestline, reason, error.strerror or error)
 
@@ -51,8 +54,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def log_error(self, format, *args):
         """send_error's own line is left out, since the request's line names the status.
-        A connection that sent nothing before the timeout is closed quietly: browsers
-        open spare connections they may never use."""
+        A connection whose request has not come whole in time is closed quietly:
+        browsers open spare connections they may never use, which look the same."""
         if format.startswith("code %d") or format.startswith("Request timed out"):
             return
         super().log_error(format, *args)
