@@ -13,7 +13,9 @@
 #   4. the web version: the vector identity tests pass as WebAssembly and
 #      the capture tool under Node.js gives the native frames and sound,
 #      and the page runs in Debian's chromium, also from the bundle's zip
-#      served by a plain static server;
+#      served by a plain static server, and its main checks in chromium,
+#      firefox-esr and WebKitGTK's MiniBrowser, with sound through a
+#      PulseAudio null sink;
 #   5. a soak: the Release demo for 5 minutes under Xvfb, its sound through
 #      ALSA into the file plugin, keys at random; its resident memory, CPU,
 #      frame rate and ending on q are checked and printed;
@@ -52,7 +54,7 @@ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=cl
   -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j"$jobs" --target fuzz_pnm fuzz_obj2d fuzz_keys fuzz_capture_options
 bash tests/fuzz/run.sh 60 build/fuzz
-echo "== 4. The web version: WebAssembly frames and sound, the page in chromium"
+echo "== 4. The web version: WebAssembly frames and sound, the page in chromium, Firefox and WebKit"
 bash tests/web/run.sh build/test
 bash tests/web/bundle.sh
 echo "== 5. Soak: the Release demo for 5 minutes with keys at random"
