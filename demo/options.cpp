@@ -47,11 +47,20 @@ static const char* const usage_format =
     "  P       pause and resume\n"
     "  F11     fullscreen on or off\n"
     "Letter keys are lower case: with Shift held only Q does anything.\n"
+#if defined(_WIN32)
+    "F9 and F12 (recording the window, saving the frame) are not yet there on\n"
+    "Windows: vorn4026-capture records instead.\n"
+    "\n"
+    "environment:\n"
+    "  VORN4026_AUDIO=waveout|none   the sound device (default: Windows' own)\n"
+    "  VORN4026_FRAME_TIMES=FILE     write one line of timings per frame to FILE\n"
+#else
     "\n"
     "environment:\n"
     "  VORN4026_AUDIO=oss|alsa|none  the sound device (default: /dev/dsp, else\n"
     "                                ALSA's \"default\", else none)\n"
     "  VORN4026_FRAME_TIMES=FILE     append one line of timings per frame to FILE\n"
+#endif
     "\n"
     "Recording: vorn4026-capture (built beside the demo, in tools/capture/) runs\n"
     "the same demo without a display and writes %dx%d pictures, video and\n"

@@ -24,15 +24,15 @@ static void img_fail(void) { base_report(img_diagnostics, "IMG error"); }
 // Rectangle fills report as the image-effects module does.
 static void img_fail_rect(void) { base_report(false, "IMGFX error"); }
 
-// Stores one colour into a run of pixels. wchar_t is a 32-bit unit here, and
-// the C library's wmemset is the fastest 32-bit fill at hand for long runs.
+// Stores one colour into a run of pixels. Where wchar_t is a 32-bit unit
+// (not on Windows, where it has 16 bits), the C library's wmemset is the
+// fastest 32-bit fill at hand for long runs.
 // WebAssembly's fills a word at a time: there a run of four or more is
 // stored four pixels at a time, from the first 16-byte boundary on, two
 // stores a turn, so that no store straddles two cache lines; the first and
 // last four are stored where they fall, over their neighbours. A long run
 // of a colour of four equal bytes (black) goes to the bulk fill, which the
 // engine hands to the C library (a call that short runs would not repay).
-static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wmemset fills 32-bit pixels");
 static void img_fill_span(uint32_t* p, size_t count, uint32_t color)
 {
 #if defined(__wasm_simd128__)
@@ -54,7 +54,7 @@ static void img_fill_span(uint32_t* p, size_t count, uint32_t color)
         return;
     }
 #endif
-#if defined(__wasm__)
+#if defined(__wasm__) || WCHAR_MAX <= 0xFFFF
     for (size_t i = 0; i < count; i++) p[i] = color;
 #else
     std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(color), count);

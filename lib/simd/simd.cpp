@@ -1,8 +1,9 @@
 // SIMD: the pixel kernels over Highway. This file is compiled once for each
 // target: Highway includes it again per target (foreach_target.h), each pass
 // building the kernels in that target's namespace; the part under HWY_ONCE,
-// built once, picks the best target at run time. In WebAssembly there is
-// one target, SIMD128, chosen when compiled.
+// built once, picks the best target at run time. Where Highway comes as its
+// headers alone (VORN_HWY_STATIC: WebAssembly, Windows) there is one
+// target, chosen when compiled: SIMD128, or SSSE3 on x86-64-v2.
 #include "simd/simd.h"
 
 #include "base/base.h"
@@ -16,7 +17,7 @@ extern const MODULE_ID simd_module = {"SIMD", "20261216", "VORN4026", "any", "ra
 #if VORN_HWY
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "simd/simd.cpp"
-#if defined(__EMSCRIPTEN__)
+#if VORN_HWY_STATIC
 #define HWY_COMPILE_ONLY_STATIC 1
 #else
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -533,8 +534,8 @@ HWY_EXPORT(BlurRows);
 HWY_EXPORT(GlareRows);
 
 // Natively each call goes to the best target the processor has (asked once,
-// at the first call); in WebAssembly to the one compiled.
-#if defined(__EMSCRIPTEN__)
+// at the first call); with the headers alone to the one compiled.
+#if VORN_HWY_STATIC
 #define SIMD_CALL(kernel) HWY_STATIC_DISPATCH(kernel)
 #else
 #define SIMD_CALL(kernel) HWY_DYNAMIC_DISPATCH(kernel)
@@ -577,7 +578,7 @@ bool simd_glare_rows(const uint32_t* rows, size_t width, size_t count, uint32_t*
     return SIMD_CALL(GlareRows)(rows, width, count, out, out_stride, out_width, shift);
 }
 
-#if !defined(__EMSCRIPTEN__)
+#if !VORN_HWY_STATIC
 // The one target the kernels are restricted to; 0 when none is.
 static int64_t simd_forced = 0;
 
@@ -594,7 +595,7 @@ static void simd_choose(int64_t forced)
 // Lists the targets compiled in, best first (the lowest bit is the best).
 size_t simd_targets(SIMD_TARGET* list, size_t max)
 {
-#if defined(__EMSCRIPTEN__)
+#if VORN_HWY_STATIC
     const int64_t supported = HWY_STATIC_TARGET;
 #else
     const int64_t forced = simd_forced;
@@ -616,7 +617,7 @@ bool simd_use(int64_t bits)
 {
     if (bits != 0 && (bits & (bits - 1)) != 0) return false;
     if (bits != 0 && (bits & HWY_TARGETS) == 0) return false;
-#if defined(__EMSCRIPTEN__)
+#if VORN_HWY_STATIC
     return true;
 #else
     const int64_t forced = simd_forced;
@@ -633,7 +634,7 @@ bool simd_use(int64_t bits)
 // Names the target the kernels run on now.
 const char* simd_current(void)
 {
-#if defined(__EMSCRIPTEN__)
+#if VORN_HWY_STATIC
     return hwy::TargetName(HWY_STATIC_TARGET);
 #else
     const int64_t best = hwy::SupportedTargets() & HWY_TARGETS;

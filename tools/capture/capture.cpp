@@ -521,7 +521,8 @@ std::string path_identity(const std::string& given)
     if (given == "-") return fstat(STDOUT_FILENO, &st) == 0 ? file_identity(st) : given;
     std::string path = given;
     for (int links = 0; links < 40; links++) {
-        if (stat(path.c_str(), &st) == 0) return file_identity(st);
+        // (Windows' C runtime numbers no file: there its real path names it.)
+        if (stat(path.c_str(), &st) == 0 && st.st_ino != 0) return file_identity(st);
         const size_t slash = path.rfind('/');
         const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         char target[PATH_MAX];
