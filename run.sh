@@ -14,6 +14,12 @@
 #
 # ./run.sh --deb builds the Debian package build/vorn4026_<version>_<arch>.deb
 # through CPack and prints its path; the same commit gives the same bytes.
+#
+# ./run.sh --windows cross-builds the Windows programs with Debian's
+# MinGW-w64 (cmake/x86_64-w64-mingw32.cmake) and prints the path of
+# build/vorn4026-<version>-windows-x64.zip: vorn4026.exe and
+# vorn4026-capture.exe, each standing alone, a README.txt for Windows users
+# and the licence.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -83,11 +89,38 @@ case "${1:-}" in
   echo "$PWD/build/${deb##*/}"
   exit 0
   ;;
+--windows)
+  [ $# -eq 1 ] || refuse "--windows takes no further options"
+  scripts/deps.sh windows
+  echo "building the Windows zip in build/windows…"
+  toolchain=()
+  [ -f build/windows/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake)
+  cmake -S . -B build/windows "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
+  build build/windows -j"$(nproc)" --target vorn4026 vorn4026-capture
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+  name=vorn4026-$version-windows-x64
+  stage=build/windows/$name
+  rm -rf "$stage" "build/$name.zip"
+  mkdir -p "$stage"
+  x86_64-w64-mingw32-strip -o "$stage/vorn4026.exe" build/windows/vorn4026.exe
+  x86_64-w64-mingw32-strip -o "$stage/vorn4026-capture.exe" build/windows/tools/capture/vorn4026-capture.exe
+  # Text files with Windows' line ends, so that every editor shows them whole.
+  sed "s/@VERSION@/$version/; s/\$/\r/" packaging/windows/README.txt.in >"$stage/README.txt"
+  sed 's/$/\r/' packaging/copyright >"$stage/LICENSE.txt"
+  # The same bytes from the same commit: no extra attributes, and every
+  # file dated as the last commit (or the version's day outside git).
+  stamp=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date -u -d "$version" +%s)}
+  touch -d @"$stamp" "$stage"/* "$stage"
+  (cd build/windows && zip -q -X -r "../$name.zip" "$name")
+  echo "$PWD/build/$name.zip"
+  exit 0
+  ;;
 --help)
   echo "usage: ./run.sh [OPTIONS]                      build, then run the demo with the options below"
   echo "       ./run.sh --web [--port N] [--host ADDR]  build and serve the web version"
   echo "       ./run.sh --web --bundle                  build it as one zip for a static host"
   echo "       ./run.sh --deb                           build the Debian package and print its path"
+  echo "       ./run.sh --windows                       cross-build the Windows zip and print its path"
   echo
   ;;
 esac

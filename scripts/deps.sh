@@ -7,6 +7,7 @@
 #   scripts/deps.sh test   building and running every test and benchmark
 #                          (also for arm64, under qemu-user)
 #   scripts/deps.sh deb    building the Debian package
+#   scripts/deps.sh windows  cross-building the Windows zip
 set -euo pipefail
 
 role="${1:-run}"
@@ -28,17 +29,21 @@ test_packages=(
   g++-aarch64-linux-gnu qemu-user
   libhwy-dev:arm64 libgtest-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libxdamage-dev:arm64
   libasound2-dev:arm64 libpng-dev:arm64
+  g++-mingw-w64-x86-64-posix wine64 zip
 )
 web_packages=(emscripten python3 libhwy-dev)
 # CPack reads the package's dependencies from the binaries with
 # dpkg-shlibdeps, which needs file to find them.
 deb_packages=(dpkg-dev file)
+# The Windows programs take Highway's headers only, and are zipped.
+windows_packages=(g++-mingw-w64-x86-64-posix libhwy-dev zip)
 
 packages=("${run_packages[@]}")
 if [ "$role" = quick ] || [ "$role" = test ]; then packages+=("${quick_packages[@]}"); fi
 if [ "$role" = test ]; then packages+=("${test_packages[@]}"); fi
 if [ "$role" = web ]; then packages+=("${web_packages[@]}"); fi
 if [ "$role" = deb ]; then packages+=("${deb_packages[@]}"); fi
+if [ "$role" = windows ]; then packages+=("${windows_packages[@]}"); fi
 # Node.js and npm (the browser tests' driver) only where none is installed.
 if [ "$role" = test ]; then
   command -v node >/dev/null || packages+=(nodejs)
