@@ -24,6 +24,11 @@
 #      under qemu-user (the native frames and sound), the demo against Xvfb.
 #   7. the Debian package: built by ./run.sh --deb, linted, installed over an
 #      older version and run from PATH, then removed (tests/package/run.sh).
+#   8. Windows: the zip of ./run.sh --windows (MinGW-w64), its capture tool
+#      under wine64 (the native frames and sound), and its demo under Wine
+#      against Xvfb: pictures, keys, sound through Wine's ALSA driver, 50
+#      frames a second, a second instance, two monitors, minimising and
+#      closing (tests/windows/run.sh).
 # Exits non-zero on any failure. `./test.sh --quick` runs stage 1 only.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -63,4 +68,6 @@ echo "== 6. 64-bit ARM under qemu-user: unit tests, the capture's frames and sou
 bash tests/arm64/run.sh build/test
 echo "== 7. The Debian package: built, linted, installed, run and removed"
 bash tests/package/run.sh
+echo "== 8. Windows under Wine: the zip, the capture's frames and sound, the demo"
+bash tests/windows/run.sh build/test
 echo "All tests passed."
