@@ -73,7 +73,13 @@ readme=$(tr -d '\r' <"$app/README.txt" | tr '\n' ' ')
 grep -qF "This demo contains rapidly flashing colours; --gentle (or ?gentle in the page) keeps them under the usual flash thresholds." \
   <<<"$readme" || fail "README.txt lacks the flashing warning"
 grep -q 'F9.*F12.*not yet there on Windows' <<<"$readme" || fail "README.txt does not say that F9 and F12 are not yet there"
-pass "the zip ($(stat -c %s "$zip") bytes): two programs needing no DLL beside them ($dlls), README.txt, LICENSE.txt"
+# The README's figure for its size is within a tenth of the real one.
+stated=$(tr '\n' ' ' <README.md | grep -Eo 'windows-x64.zip`, about [0-9]+ KB' | grep -Eo '[0-9]+ KB' | grep -Eo '[0-9]+') ||
+  fail "the README states no size for the zip"
+real=$(($(stat -c %s "$zip") / 1024))
+[ $((real * 10)) -ge $((stated * 9)) ] && [ $((real * 10)) -le $((stated * 11)) ] ||
+  fail "the README says the zip is about $stated KB; it is $real KB"
+pass "the zip ($real KB, as the README says): two programs needing no DLL beside them ($dlls), README.txt, LICENSE.txt"
 
 # A Wine prefix of our own, made without a display; its server is let go,
 # so that the programs started later open their desktop on the display.
