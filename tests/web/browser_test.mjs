@@ -6,7 +6,8 @@
 // do nothing, a hidden tab resumes calmly, the status line states the
 // sound's latency, and ESC ends the demo with a way to start again; then
 // devices.mjs checks the page on emulated phones, in another page's iframe,
-// recording, and offline, and loading.mjs a build that cannot load.
+// recording, and offline, loading.mjs a build that cannot load, and
+// gentle.mjs the start prompt's Gentle choice.
 //
 //   node browser_test.mjs WEB_DIR SHOT_TOOL OUT_DIR [--speed | --speed-only]
 //
@@ -22,6 +23,7 @@ import puppeteer from 'puppeteer-core';
 import { measureEntries, printSpeed } from './speed.mjs';
 import { hostPage, checkPhones, checkIframe, checkOffline, checkRecording } from './devices.mjs';
 import { checkLoading } from './loading.mjs';
+import { checkGentle } from './gentle.mjs';
 import { verdict, pass, fail, check, sleep, sourceDir, serve as serveBuild, stats as statsOf, awaitLook,
          isRows, isTransition, isMesh } from './common.mjs';
 
@@ -275,9 +277,9 @@ async function checkAll() {
     await mute.page.close();
   }
 
-  // Phones, an iframe, offline, recording, and a build that cannot load.
+  // Phones, an iframe, offline, recording, a build that cannot load, and the Gentle choice.
   const t = { browser, base, serve, webDir, outDir, sourceDir, openPage, stats, await_, check, isRows, isTransition, isMesh };
-  for (const part of [checkPhones, checkIframe, checkRecording, checkOffline, checkLoading]) {
+  for (const part of [checkPhones, checkIframe, checkRecording, checkOffline, checkLoading, checkGentle]) {
     try {
       await part(t);
     } catch (error) {

@@ -28,7 +28,7 @@ export function keyText(event) {
 }
 
 // Keys that would scroll a page, here or around an iframe; a focused
-// button (Start again) still takes SPACE.
+// button (Start again) or box (Gentle) still takes SPACE.
 const scrollKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End', ' ']);
 
 export function listenKeys({ page, stage, canvas, keysBar, fit, actions }) {
@@ -50,7 +50,7 @@ export function listenKeys({ page, stage, canvas, keysBar, fit, actions }) {
 
   document.addEventListener('keydown', function (event) {
     if (event.ctrlKey || event.altKey || event.metaKey) return;
-    if (scrollKeys.has(event.key) && !(event.target instanceof HTMLButtonElement)) event.preventDefault();
+    if (scrollKeys.has(event.key) && !(event.target instanceof HTMLButtonElement || event.target instanceof HTMLInputElement)) event.preventDefault();
     if (!page.running) return;
     // R records: the demo has no use for it.
     if (event.key === 'r' || event.key === 'R') {

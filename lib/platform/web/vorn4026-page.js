@@ -19,12 +19,18 @@ const context2d = canvas.getContext('2d');
 let image = context2d.createImageData(canvas.width, canvas.height);
 
 // Query options: ?muted starts with the music off, ?autostart starts on
-// load where the browser allows sound, ?keys=0 never shows the key bar.
+// load where the browser allows sound, ?keys=0 never shows the key bar,
+// ?gentle (or ?gentle=0) sets the start prompt's Gentle choice, which
+// otherwise follows the browser's wish for reduced motion.
 const options = new URLSearchParams(location.search);
 const option = (name) => options.has(name) && options.get(name) !== '0';
 const startMuted = option('muted');
 const autostart = option('autostart');
 if (options.get('keys') === '0') keysBar.hidden = true;
+const gentleChoice = byId('gentle');
+const gentleBox = byId('gentle-on');
+gentleBox.checked = options.has('gentle') ? option('gentle')
+  : !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches);
 
 // What the tests and the curious read: frames drawn; their times in
 // milliseconds, the latest 10000 as [drawing (from the frame's start to
@@ -32,7 +38,8 @@ if (options.get('keys') === '0') keysBar.hidden = true;
 // the frame's work: drawing, finishing, music)]; what the sound worklet
 // has played and the sound's latency; the latest 64 key codes queued; the
 // scale in device pixels; the milliseconds from the start gesture to the
-// first frame; the last recording saved; and why the build could not load.
+// first frame; the last recording saved; why the build could not load; and
+// whether the demo runs gentle (--gentle: what would flash is held back).
 const page = {
   running: false,
   ended: false,
@@ -45,6 +52,7 @@ const page = {
   firstFrameMs: null,
   recording: null,
   failed: null,
+  gentle: false,
 };
 window.vorn = page;
 
@@ -209,6 +217,7 @@ function main() {
     return;
   }
   if (window.matchMedia && window.matchMedia('(hover: none) and (pointer: coarse)').matches) say('tap to start');
+  gentleChoice.hidden = false;
   // The module is fetched and compiled with the page: a page keeps the
   // build it came with even if a newer one is cached while it runs, and the
   // start gesture does not wait for the compiler. Whatever keeps it from
@@ -310,6 +319,8 @@ function main() {
     gestureAt = performance.now();
     keys.touchFrom(Infinity);
     say('');
+    page.gentle = gentleBox.checked;
+    gentleChoice.hidden = true;
     // The music muted from the start, as if O were the first key.
     if (startMuted) keys.press(111);
     const played = await sound.start();
@@ -323,6 +334,7 @@ function main() {
     loaded.factory({
       page: hooks,
       canvas: canvas,
+      arguments: page.gentle ? ['--gentle'] : [],
       instantiateWasm: function (imports, receive) {
         WebAssembly.instantiate(loaded.compiled, imports).then(function (instance) {
           receive(instance, loaded.compiled);
@@ -344,6 +356,10 @@ function main() {
     if (page.running || page.ended) return;
     if (event.type === 'keydown' && (event.ctrlKey || event.altKey || event.metaKey)) return;
     if (event.type === 'pointerup' && event.pointerType === 'mouse') return;
+    // The Gentle choice is set, not a start: a click, a tap or SPACE on it
+    // turns it, and Tab goes to it.
+    if (event.type === 'keydown' ? event.key === 'Tab' || (event.key === ' ' && event.target === gentleBox)
+                                 : gentleBox.parentElement.contains(event.target)) return;
     // The starting press is not a command for the demo.
     event.preventDefault();
     event.stopPropagation();
