@@ -19,6 +19,7 @@
 #include "xdpy/xdpy.h"
 #include "xkbd/xkbd.h"
 #include "xptr/xptr.h"
+#include "xrec/xrec.h"
 #include "xsnd/xsnd.h"
 
 #include <cstdio>
@@ -174,6 +175,18 @@ static IMG* demo_gentle_flash(IMG* picture)
     return gentle->shown;
 }
 
+// Every picture the window shows passes here, the flashes' too: the window
+// shows it, the recorder takes what the window keeps, and the window's mark
+// follows the recording.
+static void demo_present(IMG* picture)
+{
+    xdpy_show(display, picture);
+    int32_t scale = 1;
+    const IMG* shown = xdpy_shown(&scale);
+    xrec_frame(shown, scale);
+    xdpy_mark(xrec_recording());
+}
+
 // Shows a picture of the start-up or the frame loop to the frame recorder;
 // the first after a frame's start is the frame's.
 void demo_show(IMG* picture)
@@ -181,7 +194,7 @@ void demo_show(IMG* picture)
     fps_showing();
     IMG* shown = demo_gentle(picture);
     frames_shown++;
-    xdpy_show(display, shown);
+    demo_present(shown);
     fps_shown(shown);
 }
 
@@ -191,7 +204,7 @@ void demo_flash(void)
 {
     for (int i = 0; i < 32; i++) {
         img_sub_color(frame, 0x808080);
-        xdpy_show(display, demo_gentle_flash(frame));
+        demo_present(demo_gentle_flash(frame));
     }
 }
 

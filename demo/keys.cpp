@@ -8,7 +8,9 @@
 #include "base/base.h"
 
 #include "fps/fps.h"
+#include "xdpy/xdpy.h"
 #include "xkbd/xkbd.h"
+#include "xrec/xrec.h"
 
 namespace demo {
 
@@ -50,6 +52,12 @@ void demo_key(int8_t key)
         break;
     case 's': toggle(stats_on); break;
     case 'w': toggle(white_on); break;
+    case xkbd_f9:
+        xrec_toggle();
+        xdpy_mark(xrec_recording());
+        break;
+    case xkbd_f11: xdpy_toggle_fullscreen(); break;
+    case xkbd_f12: xrec_shoot(); break;
     default: break;
     }
 }

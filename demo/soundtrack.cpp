@@ -16,7 +16,7 @@
 #include "sample/sample.h"
 #include "sound/sound.h"
 #include "xsnd/xsnd.h"
-
+#include "xrec/xrec.h"
 
 namespace demo {
 
@@ -160,12 +160,22 @@ void compose_sound(int32_t i, int32_t length)
 // Frames since the clock was made; 0 before it exists.
 int32_t frame_number(void) { return clock ? clock->frames : 0; }
 
-// Queues the loop while the queue is short and writes one block.
+// The recorder hears the loop as the stream plays it, one frame's block at
+// a time, whatever the sound device does with it (or without one).
+int32_t heard_position = 0;
+int16_t heard_block[frame_sound_values];
+
+// Queues the loop while the queue is short and writes one block; hands the
+// frame's sound to the recorder.
 void feed_stream(void)
 {
     if (!audio) return;
     if (music && music->output) xsnd_queue(audio, music->output, 4);
     xsnd_play(audio);
+    bool ended = false;
+    const int32_t count =
+        sample_next_block16(music ? music->output : nullptr, &heard_position, frame_sound_values, heard_block, &ended);
+    xrec_sound(heard_block, count);
 }
 
 // The music's re-arrangement period, never 0.
@@ -179,6 +189,7 @@ void demo_compose_soundtrack(void)
     music = music_new();
     if (!music) return;
     music->period = 256;
+    heard_position = 0;
     // A second composition starts from a new scratch like the first.
     if (scratch) sample_delete(&scratch);
     scratch = sample_new();

@@ -76,7 +76,10 @@ int main(int argc, char** argv)
     int width = 0, height = 0, steady = 0;
     for (int pass = 0; pass < 400 && steady < 25; pass++) {
         xdpy_show(display, frame);
+        // F11 as the demo's keys take it.
         xkbd_poll(keyboard);
+        if (keyboard->text[0] == xkbd_f11) xdpy_toggle_fullscreen();
+        keyboard->text[0] = 0;
         usleep(20000);
         if (pass == 15 && !then.empty() && std::system(with_window(then).c_str()) != 0) {
             std::fprintf(stderr, "'%s' failed\n", then.c_str());

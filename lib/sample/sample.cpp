@@ -291,3 +291,25 @@ void sample_line(SAMPLE* sample, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
         }
     }
 }
+
+// The low 16-bit halves of the values' two's-complement form.
+static void sample_cut16(int16_t* out, const int32_t* values, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++) out[i] = int16_t(uint16_t(uint32_t(values[i])));
+}
+
+int32_t sample_next_block16(const SAMPLE* sample, int32_t* position, int32_t block, int16_t* out, bool* ended)
+{
+    const int32_t length = (sample && sample->values) ? sample->length : 0;
+    *ended = int64_t(*position) + block > length;
+    if (!*ended) {
+        sample_cut16(out, sample->values + *position, block);
+        *position += block;
+        return block;
+    }
+    // The last block stays short: the next starts from the beginning.
+    const int32_t count = length > *position ? length - *position : 0;
+    if (count > 0) sample_cut16(out, sample->values + *position, count);
+    *position = 0;
+    return count;
+}

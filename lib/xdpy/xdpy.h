@@ -28,6 +28,18 @@ void xdpy_show(XDPY* display, IMG* frame);
 // (1 to 8; other values leave 1), and fullscreen or not.
 void xdpy_configure(int32_t scale, bool fullscreen);
 
+// Switches the window between fullscreen and not (F11); does nothing where
+// the platform has no such window.
+void xdpy_toggle_fullscreen(void);
+// Shows or hides the recording mark, a small red dot in the window's
+// top-right corner: drawn on the window only, never into a frame, and kept
+// over every frame shown while it is on.
+void xdpy_mark(bool on);
+// The last frame shown, as the window keeps it until the next show, and in
+// `scale` the whole factor it is shown at; null where the platform keeps
+// none (then `scale` is left as it is).
+const IMG* xdpy_shown(int32_t* scale);
+
 // The record most recently made by xdpy_new, or null.
 XDPY* xdpy_current(void);
 // Makes a zero-filled record and makes it current (for the two platforms'

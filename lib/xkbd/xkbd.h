@@ -14,6 +14,12 @@ struct XKBD {
 XKBD* xkbd_new(void);
 void xkbd_delete(XKBD** keyboard);
 void xkbd_poll(XKBD* keyboard);
+
+// The keys without text that the demo acts on come as codes of their own:
+// C1 control codes, which no key's Latin-1 text ever is.
+constexpr int8_t xkbd_f9 = int8_t(0x89);
+constexpr int8_t xkbd_f11 = int8_t(0x8b);
+constexpr int8_t xkbd_f12 = int8_t(0x8c);
 // Waits until a key or another window event may be waiting, at most the
 // given microseconds; for loops that have nothing to do between polls.
 void xkbd_wait(int64_t microseconds);

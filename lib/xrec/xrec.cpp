@@ -1,4 +1,4 @@
-// XREC on Xlib: the screenshot and the recording of the window.
+// XREC: the screenshot and the recording of the window.
 //
 // A screenshot copies the frame and writes the PNG on a thread; the next
 // waits for it. A recording has a worker thread that starts ffmpeg and feeds
@@ -17,11 +17,7 @@
 #include "img/img.h"
 #include "png/png.h"
 #include "thread/thread.h"
-#include "xdpy/xdpy.h"
-#include "platform/x11/x11.h"
 
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +29,7 @@
 #include <string>
 #include <unistd.h>
 
-extern const MODULE_ID xrec_module = {"XREC", "20261216", "VORN4026", "x11", "platform"};
+extern const MODULE_ID xrec_module = {"XREC", "20261216", "VORN4026", "any", "platform"};
 
 namespace {
 
@@ -47,8 +43,6 @@ constexpr int64_t sound_slack = 5 * frame_sound_values;
 constexpr int32_t sound_batch = sound_rate / 5;
 // How long the program's end waits for ffmpeg to finish a file.
 constexpr int64_t finish_wait_s = 10;
-// The dot: its diameter and its distance from the window's edges.
-constexpr int32_t dot_size = 10, dot_margin = 6;
 
 struct Recording {
     pthread_t thread;
@@ -75,14 +69,11 @@ struct Recording {
     int64_t sound_values = 0;      // values queued so far
 };
 
-// The frame last painted, for F12.
+// The frame last shown, for F12.
 const IMG* shown_frame = nullptr;
 int32_t shown_scale = 1;
-int32_t shown_window_width = 0;
 
 Recording* recording = nullptr;
-GC dot_gc = nullptr;
-bool dot_shown = false;
 
 // The screenshot under way.
 struct Shot {
@@ -166,37 +157,6 @@ bool disk_full(const std::string& path)
 {
     struct statvfs room;
     return statvfs(path.c_str(), &room) == 0 && uint64_t(room.f_bavail) * room.f_frsize < 65536;
-}
-
-// ---------------------------------------------------------------------------
-// The dot.
-
-// Where the dot goes: the window's top-right corner.
-int32_t dot_x(void) { return shown_window_width - dot_margin - dot_size; }
-
-void dot_draw(void)
-{
-    Display* connection = xdpy_connection();
-    const Window window = xdpy_window();
-    if (!connection || !window) return;
-    if (!dot_gc) {
-        XGCValues values;
-        values.foreground = 0xff0000;  // the display keeps red in the top byte
-        dot_gc = XCreateGC(connection, window, GCForeground, &values);
-    }
-    XFillArc(connection, window, dot_gc, dot_x(), dot_margin, dot_size, dot_size, 0, 360 * 64);
-    dot_shown = true;
-}
-
-// Uncovers the dot's square: the window repaints it from the last frame.
-void dot_clear(void)
-{
-    Display* connection = xdpy_connection();
-    const Window window = xdpy_window();
-    if (!dot_shown || !connection || !window) return;
-    XClearArea(connection, window, dot_x(), dot_margin, dot_size, dot_size, True);
-    XFlush(connection);
-    dot_shown = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -349,7 +309,7 @@ bool sound_push(Recording* r, const int16_t* values, int64_t count)
     return true;
 }
 
-// Queues no more: the dot goes, and the worker finishes the file.
+// Queues no more: the worker finishes the file.
 void record_stop(Recording* r)
 {
     if (!r->running) return;
@@ -359,7 +319,6 @@ void record_stop(Recording* r)
     r->tail = r->pending_hold;
     pthread_cond_broadcast(&r->changed);
     pthread_mutex_unlock(&r->lock);
-    dot_clear();
 }
 
 // A sound ring that stays full means ffmpeg cannot keep up.
@@ -473,28 +432,30 @@ void record_toggle(void)
     recording = record_new(path);
     if (!recording) return;
     std::fprintf(stderr, "vorn4026: recording to %s (F9 stops)\n", path.c_str());
-    dot_draw();
-    if (Display* connection = xdpy_connection()) XFlush(connection);
 }
 
 }  // namespace
 
-bool xrec_key(unsigned long symbol)
+void xrec_shoot(void)
 {
-    if (symbol != XK_F9 && symbol != XK_F12) return false;
     hook_exit();
-    if (symbol == XK_F12) shot_take();
-    else record_toggle();
-    return true;
+    shot_take();
 }
+
+void xrec_toggle(void)
+{
+    hook_exit();
+    record_toggle();
+}
+
+bool xrec_recording(void) { return recording && recording->running; }
 
 // Queues the frame for the 50ths of a second from its first one not yet
 // covered; the frame before is repeated over those it skipped.
-void xrec_painted(const IMG* frame, int32_t scale, int32_t window_width)
+void xrec_frame(const IMG* frame, int32_t scale)
 {
     shown_frame = frame;
     shown_scale = scale;
-    shown_window_width = window_width;
     Recording* r = recording;
     if (!r || !r->running || !frame || frame->width != r->width || frame->height != r->height) return;
     const int64_t now = now_us();
@@ -512,7 +473,6 @@ void xrec_painted(const IMG* frame, int32_t scale, int32_t window_width)
         if (r->closed) {
             pthread_mutex_unlock(&r->lock);
             r->running = false;
-            dot_clear();
             return;
         }
         // Sound missing up to this frame's start is silence.
@@ -536,7 +496,6 @@ void xrec_painted(const IMG* frame, int32_t scale, int32_t window_width)
             return;
         }
     }
-    dot_draw();
 }
 
 void xrec_sound(const int16_t* values, int32_t count)

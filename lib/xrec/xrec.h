@@ -1,9 +1,9 @@
 // XREC: keeping what the window shows. F12 saves the frame last shown as a
 // PNG at the window's scale, each pixel a sharp square, in the pictures
 // folder; F9 starts and stops a recording of the frames and the sound, an
-// MP4 made by ffmpeg, in the videos folder. While it records, a small red
-// dot shows in the window's top-right corner: drawn on the window only,
-// never into a frame, so never saved or recorded.
+// MP4 made by ffmpeg, in the videos folder. While it records, the program
+// has the window show its mark (xdpy_mark): drawn on the window only, never
+// into a frame, so never saved or recorded.
 //
 // The folders are the user's (XDG_PICTURES_DIR and XDG_VIDEOS_DIR in
 // user-dirs.dirs), else the current folder. Files are named
@@ -14,23 +14,28 @@
 // encoded on threads of their own, and the frames reach the encoder through
 // a small queue. A recording keeps the wall clock: a frame lasts until the
 // next one, one the queue has no room for is left out while the one before
-// it lasts longer, missing sound (muted, no device) is silence, and a pause
-// of the demo is left out. The hooks run on the frame loop's thread; until
-// F9 or F12 is pressed they only note the frame.
+// it lasts longer, missing sound (muted, the benchmarks) is silence, and a
+// pause of the demo is left out. The program module is the one caller, on
+// the frame loop's thread: each frame shown and each frame of the sound it
+// makes (whatever a sound device does with it) come here, and F9 and F12
+// from its keys; until F9 or F12 is pressed the frames are only noted.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 struct IMG;
 
-// Acts on F9 and F12 (X key symbols) and answers true for them: those keys
-// are the recorder's, never the demo's.
-bool xrec_key(unsigned long symbol);
-// The window has just been painted with `frame` at `scale`; the window is
-// `window_width` pixels wide. Kept for F12, queued while recording, and the
-// dot drawn over it.
-void xrec_painted(const IMG* frame, int32_t scale, int32_t window_width);
-// `count` sound values have just been handed to the sound device.
+// F12: saves the frame last shown.
+void xrec_shoot(void);
+// F9: starts a recording, or stops the one under way.
+void xrec_toggle(void);
+// Whether a recording is taking frames: the window's mark is on meanwhile.
+bool xrec_recording(void);
+// `frame` has just been shown at `scale`, and stays as it is until the next
+// call: kept for F12 and queued while recording. Null where the window keeps
+// no frame (nothing is then saved or recorded).
+void xrec_frame(const IMG* frame, int32_t scale);
+// One frame of the sound the demo makes, `count` values.
 void xrec_sound(const int16_t* values, int32_t count);
 
 // The folder that the text of a user-dirs.dirs file gives for `name` (such

@@ -70,12 +70,6 @@ void xsnd_stream_delete(XSND** stream)
     *stream = nullptr;
 }
 
-// Copies values as the low 16-bit halves of their two's-complement form.
-static void xsnd_cut(int16_t* block, const int32_t* values, int32_t count)
-{
-    for (int32_t i = 0; i < count; i++) block[i] = int16_t(uint16_t(uint32_t(values[i])));
-}
-
 // Cuts the next block of the queue into `block`; answers its value count.
 int32_t xsnd_stream_next(XSND* stream)
 {
@@ -83,23 +77,13 @@ int32_t xsnd_stream_next(XSND* stream)
     // Without a device nothing is played and the queue stays as it is.
     if (!stream->block || stream->block_samples <= 0) return 0;
 
-    LIST* queue = stream->queue;
-    SAMPLE* current = static_cast<SAMPLE*>(list_get(queue, 0));
+    // The entry's last block stays short (empty when the entry was shortened
+    // under us): the next entry starts afresh.
+    SAMPLE* current = static_cast<SAMPLE*>(list_get(stream->queue, 0));
     stream->current = current;
-    const int32_t length = (current && current->values) ? current->length : 0;
-    int32_t count;
-    if (int64_t(stream->position) + stream->block_samples > length) {
-        // The entry's last block stays short: the next entry starts afresh.
-        list_remove(queue, 0);
-        count = length - stream->position;
-        if (count < 0) count = 0;  // the entry was shortened under us
-        if (count > 0) xsnd_cut(stream->block, current->values + stream->position, count);
-        stream->position = 0;
-    } else {
-        count = stream->block_samples;
-        xsnd_cut(stream->block, current->values + stream->position, count);
-        stream->position += count;
-    }
+    bool ended = false;
+    const int32_t count = sample_next_block16(current, &stream->position, stream->block_samples, stream->block, &ended);
+    if (ended) list_remove(stream->queue, 0);
     return count;
 }
 

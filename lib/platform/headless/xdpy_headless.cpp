@@ -24,6 +24,11 @@ XDPY* xdpy_new(void)
 // The frames handed to the sink are the frames themselves: a scaled or
 // fullscreen window changes nothing here.
 void xdpy_configure(int32_t, bool) {}
+void xdpy_toggle_fullscreen(void) {}
+
+// Nothing is drawn over the frames: the sink sees the frames alone.
+void xdpy_mark(bool) {}
+const IMG* xdpy_shown(int32_t*) { return nullptr; }
 
 // Replaces the window; identifiers count up as an X server's would.
 void xdpy_open_window(XDPY* display, int32_t width, int32_t height)

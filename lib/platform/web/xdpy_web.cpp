@@ -36,6 +36,11 @@ XDPY* xdpy_new(void)
 // The page sizes and scales the canvas itself.
 void xdpy_configure(int32_t, bool) {}
 
+// The page keeps its own fullscreen switch, recorder and mark.
+void xdpy_toggle_fullscreen(void) {}
+void xdpy_mark(bool) {}
+const IMG* xdpy_shown(int32_t*) { return nullptr; }
+
 // Resizes the canvas; identifiers count up as an X server's would.
 void xdpy_open_window(XDPY* display, int32_t width, int32_t height)
 {

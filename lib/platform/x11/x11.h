@@ -14,5 +14,3 @@ struct _XDisplay* xdpy_connection(void);
 // destroys it, and drops the rest. Answers true for the window manager's
 // request to close the window.
 bool xdpy_handle_event(union _XEvent* event);
-// Asks the window manager to switch the window's fullscreen state.
-void xdpy_toggle_fullscreen(void);

@@ -15,7 +15,6 @@
 
 #include "base/base.h"
 #include "img/img.h"
-#include "xrec/xrec.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -63,6 +62,13 @@ static int shm_completion = -1;   // the event type that says an upload is done
 
 // The last frame shown, kept for repaints.
 static IMG* last_frame = nullptr;
+
+// The recording mark: asked for, drawn over the window now, and how.
+static bool mark_on = false;
+static bool mark_drawn = false;
+static GC mark_gc = nullptr;
+// The mark's diameter and its distance from the window's edges.
+static constexpr int32_t mark_size = 10, mark_margin = 6;
 
 static Atom atom_protocols, atom_delete, atom_state, atom_fullscreen, atom_net_name, atom_utf8;
 
@@ -320,6 +326,21 @@ static bool xdpy_follow_view(void)
     return moved;
 }
 
+// The mark's place: the window's top-right corner.
+static int32_t xdpy_mark_x(void) { return window_width - mark_margin - mark_size; }
+
+// Draws the mark over what the window shows.
+static void xdpy_draw_mark(void)
+{
+    if (!mark_gc) {
+        XGCValues values;
+        values.foreground = 0xff0000;  // the display keeps red in the top byte
+        mark_gc = XCreateGC(connection, window, GCForeground, &values);
+    }
+    XFillArc(connection, window, mark_gc, xdpy_mark_x(), mark_margin, mark_size, mark_size, 0, 360 * 64);
+    mark_drawn = true;
+}
+
 // Scales the last frame into the window image and uploads it: the whole view
 // after an exposure or when the image or its place is new, otherwise only the
 // frame's square, since the black around it never changes.
@@ -348,8 +369,7 @@ static void xdpy_paint(bool whole)
     } else {
         XPutImage(connection, window, graphics_context, window_image, x, y, view_x + x, view_y + y, width, height);
     }
-    xrec_painted(last_frame, xdpy_fit(last_frame->width, last_frame->height, window_width, window_height).scale,
-                 window_width);
+    if (mark_on) xdpy_draw_mark();
     XFlush(connection);
 }
 
@@ -415,6 +435,29 @@ void xdpy_toggle_fullscreen(void)
     event.xclient.data.l[3] = 1;  // asked for by an application
     XSendEvent(connection, root_window, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(connection);
+}
+
+// Draws the mark at once, or uncovers its square, which the window then
+// repaints from the last frame.
+void xdpy_mark(bool on)
+{
+    if (on == mark_on) return;
+    mark_on = on;
+    if (!connection || !window) return;
+    if (on) {
+        xdpy_draw_mark();
+    } else if (mark_drawn) {
+        XClearArea(connection, window, xdpy_mark_x(), mark_margin, mark_size, mark_size, True);
+        mark_drawn = false;
+    }
+    XFlush(connection);
+}
+
+const IMG* xdpy_shown(int32_t* scale)
+{
+    if (!last_frame) return nullptr;
+    if (scale) *scale = xdpy_fit(last_frame->width, last_frame->height, window_width, window_height).scale;
+    return last_frame;
 }
 
 uint32_t xdpy_window(void) { return uint32_t(window); }

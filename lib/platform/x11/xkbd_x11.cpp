@@ -1,8 +1,8 @@
 // XKBD on Xlib: key presses from the window as Latin-1 text, one per poll.
 //
 // Every poll drains the whole event queue: key presses are kept in order in a
-// queue of their own, F11 switches fullscreen at once, and every other event
-// goes to XDPY (repaints, size, close, destruction) or is dropped, so nothing
+// queue of their own (F9, F11 and F12 as their codes, xkbd.h), and every
+// other event goes to XDPY (repaints, size, close, destruction) or is dropped, so nothing
 // piles up in Xlib's queue whatever other programs send. The queue holds 16
 // presses, as the page's does: taken one a frame, a flood then delays a quit
 // key by a third of a second at most, and a quit key is never dropped.
@@ -11,7 +11,6 @@
 #include "base/base.h"
 #include "xdpy/xdpy.h"
 #include "platform/x11/x11.h"
-#include "xrec/xrec.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -57,6 +56,17 @@ static void xkbd_queue(const PRESS& press)
     }
 }
 
+// The code of a key without text that the demo acts on, or 0.
+static int8_t xkbd_function_code(KeySym symbol)
+{
+    switch (symbol) {
+    case XK_F9: return xkbd_f9;
+    case XK_F11: return xkbd_f11;
+    case XK_F12: return xkbd_f12;
+    default: return 0;
+    }
+}
+
 // Translates one press into the queue; Caps Lock is left out of the
 // translation, so letters stay as Shift makes them.
 static void xkbd_take_press(XKeyEvent* key)
@@ -65,11 +75,10 @@ static void xkbd_take_press(XKeyEvent* key)
     PRESS press = {};
     KeySym symbol = NoSymbol;
     press.length = XLookupString(key, press.text, sizeof press.text, &symbol, nullptr);
-    if (symbol == XK_F11) {
-        xdpy_toggle_fullscreen();
-        return;
+    if (const int8_t code = xkbd_function_code(symbol)) {
+        press.text[0] = char(code);
+        press.length = 1;
     }
-    if (xrec_key(symbol)) return;
     xkbd_queue(press);
 }
 

@@ -16,7 +16,6 @@
 #include "xsnd/xsnd_device.h"
 #include "xsnd/xsnd_stream.h"
 #include "xsnd/xsnd_writer.h"
-#include "xrec/xrec.h"
 
 #include "base/base.h"
 
@@ -98,12 +97,6 @@ static bool xsnd_catch_up(XSND_OUTPUT* out, const XSND_WRITER_VIEW& view, int32_
     return true;
 }
 
-// Queues a block for the device; a recording of the window hears it too.
-static void xsnd_hand_over(XSND_OUTPUT* out, const int16_t* values, int32_t count)
-{
-    xsnd_writer_put(out->writer, values, count);
-    xrec_sound(values, count);
-}
 
 // Hands the frame's block to the writer, and a catch-up block when the
 // device needs one. Waits for room only while the device is not stuck; a
@@ -122,11 +115,11 @@ void xsnd_device_write(XSND* stream, const uint8_t* data, size_t size)
     stream->rate = view.rate;
     out->stalled = view.room == 0;
     if (out->stalled) return;
-    xsnd_hand_over(out, reinterpret_cast<const int16_t*>(data), int32_t(size / sizeof(int16_t)));
+    xsnd_writer_put(out->writer, reinterpret_cast<const int16_t*>(data), int32_t(size / sizeof(int16_t)));
     if (!xsnd_catch_up(out, view, stream->block_samples)) return;
     // The stream's next values, not a repeat.
     const int32_t more = xsnd_stream_next(stream);
-    if (more > 0) xsnd_hand_over(out, stream->block, more);
+    if (more > 0) xsnd_writer_put(out->writer, stream->block, more);
 }
 
 // Opens ALSA's "default" device on the writer's thread; says in one line
