@@ -1,6 +1,8 @@
 # The POSIX system under a platform: the programs' start and the helper
 # threads (posix.cpp), and ffmpeg run through pipes (encode_posix.cpp), put
-# into the portable library. A platform on a POSIX system includes this.
+# into the portable library, and the recorder that needs them. A platform
+# on a POSIX system includes this.
 find_package(Threads REQUIRED)
 target_sources(vorn PRIVATE ${CMAKE_CURRENT_LIST_DIR}/posix.cpp ${CMAKE_CURRENT_LIST_DIR}/encode_posix.cpp)
 target_link_libraries(vorn PUBLIC Threads::Threads)
+target_sources(vorn_xrec PRIVATE ${CMAKE_SOURCE_DIR}/lib/xrec/xrec.cpp)

@@ -304,3 +304,13 @@ void xdpy_show(XDPY* display, IMG* frame)
 uint32_t xdpy_window(void) { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
 
 const char* xdpy_problem(void) { return problem; }
+
+void xdpy_toggle_fullscreen(void)
+{
+    if (window) xdpy_set_fullscreen(!fullscreen);
+}
+
+// This build has no recorder (lib/xrec/xrec_none.cpp): no mark to draw, and
+// no frame handed to one.
+void xdpy_mark(bool) {}
+const IMG* xdpy_shown(int32_t*) { return nullptr; }
