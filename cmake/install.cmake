@@ -94,4 +94,8 @@ if(VORN_TESTS)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/manual_options.sh
                    $<TARGET_FILE:vorn4026> ${made}/vorn4026.6.gz
                    $<TARGET_FILE:vorn4026-capture> ${made}/vorn4026-capture.6.gz)
+  # The README, the manual page and --help name the same keys.
+  add_test(NAME package_manual_keys
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/manual_keys.sh
+                   $<TARGET_FILE:vorn4026> ${made}/vorn4026.6.gz ${CMAKE_SOURCE_DIR}/README.md)
 endif()

@@ -111,7 +111,18 @@ uint32_t demo_ring_color(int32_t scheme, int32_t ring);
 // Entries of the colour table, a closed hue circle.
 constexpr int32_t color_table_length = 1536;
 
-// Keys.
+// Keys, one row each: the codes xkbd_poll hands over for it, its name as
+// --help, the README and the manual page give it, its line of --help (a
+// printf format, given the slow and the normal frame rate), and what it
+// does, given the code that came.
+struct demo_key_row {
+    const char* codes;
+    const char* name;
+    const char* help;
+    void (*act)(int8_t key);
+};
+extern const demo_key_row demo_keys[];
+extern const int32_t demo_key_count;
 void demo_key(int8_t key);
 void demo_pause(void);
 

@@ -12,6 +12,8 @@
 #include "xkbd/xkbd.h"
 #include "xrec/xrec.h"
 
+#include <cstring>
+
 namespace demo {
 
 uint8_t fade_on = 1;
@@ -27,38 +29,70 @@ uint8_t next_part = 0;
 
 static void toggle(uint8_t& flag) { flag = flag ? 0 : 1; }
 
+// What the keys do, each given the code that came.
+static void quit(int8_t)
+{
+    demo_flash();
+    demo_stop();
+}
+static void skip(int8_t) { next_part = 1; }
+static void set_rate(int8_t key)
+{
+    if (clock) clock->target = key == '5' ? frame_rate / 2 : frame_rate;
+}
+static void toggle_rate(int8_t) { toggle(rate_on); }
+static void toggle_blur(int8_t) { toggle(blur_on); }
+static void toggle_glare(int8_t) { toggle(glare_on); }
+static void toggle_fade(int8_t) { toggle(fade_on); }
+static void toggle_white(int8_t) { toggle(white_on); }
+static void toggle_stats(int8_t) { toggle(stats_on); }
+static void toggle_mute(int8_t) { toggle(muted); }
+static void pause(int8_t)
+{
+    toggle(paused);
+    demo_pause();
+}
+static void record(int8_t)
+{
+    xrec_toggle();
+    xdpy_mark(xrec_recording());
+}
+static void fullscreen(int8_t) { xdpy_toggle_fullscreen(); }
+static void shoot(int8_t) { xrec_shoot(); }
+
+// The function keys' codes as text.
+static constexpr char f9_codes[] = {char(xkbd_f9), 0};
+static constexpr char f11_codes[] = {char(xkbd_f11), 0};
+static constexpr char f12_codes[] = {char(xkbd_f12), 0};
+
+// In the order --help, the README and the manual page list them.
+const demo_key_row demo_keys[] = {
+    {"\x1bqQ", "ESC, Q", "quit (after a quick fade to black)", quit},
+    {" ", "SPACE", "skip to the next entry of the cycle (each transition is one)", skip},
+    {"56", "5, 6", "%d or %d frames per second", set_rate},
+    {"8", "8", "show the frame rate and frame counter (hexadecimal)", toggle_rate},
+    {"b", "B", "blur on or off", toggle_blur},
+    {"g", "G", "glare on or off", toggle_glare},
+    {"f", "F", "fade (trails) on or off; off clears every frame", toggle_fade},
+    {"w", "W", "clear to white instead of black", toggle_white},
+    {"s", "S", "the benchmarks' statistics text on or off", toggle_stats},
+    {"o", "O", "mute or unmute the music (the two benchmarks play none)", toggle_mute},
+    {"p", "P", "pause and resume", pause},
+    {f9_codes, "F9", "start or stop recording the window and its music (MP4, needs ffmpeg)", record},
+    {f11_codes, "F11", "fullscreen on or off", fullscreen},
+    {f12_codes, "F12", "save the frame as a PNG", shoot},
+};
+const int32_t demo_key_count = int32_t(sizeof demo_keys / sizeof demo_keys[0]);
+
 // Acts on one key code; 0 and unknown codes do nothing. The quit keys flash
 // and ask the run to stop, which it does at the end of the frame.
 void demo_key(int8_t key)
 {
-    switch (key) {
-    case 27:
-    case 'q':
-    case 'Q':
-        demo_flash();
-        demo_stop();
-        break;
-    case ' ': next_part = 1; break;
-    case '5': if (clock) clock->target = frame_rate / 2; break;
-    case '6': if (clock) clock->target = frame_rate; break;
-    case '8': toggle(rate_on); break;
-    case 'b': toggle(blur_on); break;
-    case 'f': toggle(fade_on); break;
-    case 'g': toggle(glare_on); break;
-    case 'o': toggle(muted); break;
-    case 'p':
-        toggle(paused);
-        demo_pause();
-        break;
-    case 's': toggle(stats_on); break;
-    case 'w': toggle(white_on); break;
-    case xkbd_f9:
-        xrec_toggle();
-        xdpy_mark(xrec_recording());
-        break;
-    case xkbd_f11: xdpy_toggle_fullscreen(); break;
-    case xkbd_f12: xrec_shoot(); break;
-    default: break;
+    if (!key) return;
+    for (const demo_key_row& row : demo_keys) {
+        if (!std::strchr(row.codes, char(key))) continue;
+        row.act(key);
+        return;
     }
 }
 

@@ -16,7 +16,8 @@
 
 namespace demo {
 
-// The help; its numbers come from the shared names, in the order they appear.
+// The help, around the keys' lines (the key table's); its numbers come from
+// the shared names, in the order they appear.
 static const char* const usage_format =
     "usage: vorn4026 [--scale K] [--fullscreen] [--gentle]\n"
     "A real-time audiovisual demo: six visual parts and their music, forever.\n"
@@ -27,25 +28,16 @@ static const char* const usage_format =
     "  --fullscreen  start fullscreen\n"
     "  --gentle      hold back what would flash: at most two flashes a second\n"
     "                anywhere in the picture\n"
-    "  --help        show this text\n"
+    "  -h, --help    show this text\n"
     "  --version     show the version\n"
     "\n"
     "The picture grows with the window by whole factors, centred on black:\n"
     "maximise or resize the window, or press F11.\n"
     "\n"
-    "keys:\n"
-    "  ESC, Q  quit (after a quick fade to black)\n"
-    "  SPACE   skip to the next entry of the cycle (each transition is one)\n"
-    "  5, 6    %d or %d frames per second\n"
-    "  8       show the frame rate and frame counter (hexadecimal)\n"
-    "  B       blur on or off\n"
-    "  G       glare on or off\n"
-    "  F       fade (trails) on or off; off clears every frame\n"
-    "  W       clear to white instead of black\n"
-    "  S       the benchmarks' statistics text on or off\n"
-    "  O       mute or unmute the music (the two benchmarks play none)\n"
-    "  P       pause and resume\n"
-    "  F11     fullscreen on or off\n"
+    "keys:\n";
+
+// After the keys.
+static const char* const usage_tail_format =
     "Letter keys are lower case: with Shift held only Q does anything.\n"
 #if defined(_WIN32)
     "F9 and F12 (recording the window, saving the frame) are not yet there on\n"
@@ -83,15 +75,26 @@ static bool parse_scale(const char* text, int32_t* scale)
     return true;
 }
 
+// The help: the options, a line for each key of the key table, the rest.
+static void print_usage(void)
+{
+    std::printf(usage_format, max_scale);
+    for (int32_t i = 0; i < demo_key_count; i++) {
+        std::printf("  %-8s", demo_keys[i].name);
+        std::printf(demo_keys[i].help, frame_rate / 2, frame_rate);
+        std::putchar('\n');
+    }
+    std::printf(usage_tail_format, screen_width, screen_height, sound_rate);
+}
+
 int demo_options(int argc, char** argv)
 {
     int32_t scale = 0;
     bool fullscreen = false;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
-        if (!std::strcmp(arg, "--help")) {
-            std::printf(usage_format, max_scale, frame_rate / 2, frame_rate,
-                        screen_width, screen_height, sound_rate);
+        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+            print_usage();
             return 0;
         }
         if (!std::strcmp(arg, "--version")) {

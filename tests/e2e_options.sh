@@ -4,13 +4,14 @@ source "$(dirname "$0")/xvfb.sh"
 demo="$VORN_BIN/vorn4026"
 
 out=$("$demo" --help) || fail "--help gave status $?"
-for want in "usage: vorn4026" "--scale K" "--fullscreen" "--gentle" "--version" "ESC, Q" "SPACE" "pause and resume" "F11" \
+for want in "usage: vorn4026" "--scale K" "--fullscreen" "--gentle" "--version" "ESC, Q" "SPACE" "pause and resume" "F9" "F11" "F12" \
   "VORN4026_AUDIO" "VORN4026_FRAME_TIMES" "vorn4026-capture"; do
   grep -qF -- "$want" <<<"$out" || fail "--help does not mention '$want'"
 done
+[ "$("$demo" -h)" = "$out" ] || fail "-h does not print what --help does"
 out=$("$demo" --version) || fail "--version gave status $?"
 [[ "$out" =~ ^vorn4026\ [0-9] ]] && [ "$(wc -l <<<"$out")" = 1 ] || fail "--version printed: $out"
-pass "--help and --version"
+pass "--help (and -h) and --version"
 
 # Each bad command line and the text its one line must name. Run without a
 # display: had the demo gone on to open a window, it would end with status 1.
