@@ -102,16 +102,6 @@ void demo_stop(void) { stop_asked = true; }
 
 bool demo_stopping(void) { return stop_asked; }
 
-// Each visual part followed by a transition.
-const demo_part* const part_cycle[cycle_length] = {
-    &rows_part,            &transition_part,
-    &mesh_part,            &transition_part,
-    &letters_part,         &transition_part,
-    &ellipses_part,        &transition_part,
-    &stars_part,           &transition_part,
-    &filled_ellipses_part, &transition_part,
-};
-
 // Set-up, flash, the frame loop and the teardown of one entry.
 void demo_run_part(const demo_part& part)
 {

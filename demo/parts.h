@@ -9,6 +9,7 @@
 #include "demo.h"
 
 #include <cstdint>
+#include <iterator>
 
 struct RASTER;
 
@@ -40,8 +41,15 @@ extern const demo_part filled_ellipses_part;
 extern const demo_part transition_part;
 
 // The cycle: six visual parts, each followed by a transition.
-constexpr int32_t cycle_length = 12;
-extern const demo_part* const part_cycle[cycle_length];
+inline constexpr const demo_part* part_cycle[] = {
+    &rows_part,            &transition_part,
+    &mesh_part,            &transition_part,
+    &letters_part,         &transition_part,
+    &ellipses_part,        &transition_part,
+    &stars_part,           &transition_part,
+    &filled_ellipses_part, &transition_part,
+};
+inline constexpr int32_t cycle_length = int32_t(std::size(part_cycle));
 
 // Runs one entry: set-up, flash, frame loop, teardown.
 void demo_run_part(const demo_part& part);

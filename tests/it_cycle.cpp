@@ -7,6 +7,7 @@
 // frames and the same sound.
 #include "demo.h"
 #include "demo_started.h"
+#include "parts.h"
 
 #include "fps/fps.h"
 #include "img/img.h"
@@ -31,9 +32,18 @@ namespace {
 constexpr int32_t size = 256;
 
 enum class Kind { rows, transition, mesh, letters, ellipses, stars, filled };
-const Kind cycle[12] = {Kind::rows,     Kind::transition, Kind::mesh,  Kind::transition,
-                        Kind::letters,  Kind::transition, Kind::ellipses, Kind::transition,
-                        Kind::stars,    Kind::transition, Kind::filled,   Kind::transition};
+// What entry `e` of the part table (counted on over later cycles) is.
+Kind kind_of(int32_t e)
+{
+    const demo::demo_part* part = demo::part_cycle[e % demo::cycle_length];
+    if (part == &demo::rows_part) return Kind::rows;
+    if (part == &demo::mesh_part) return Kind::mesh;
+    if (part == &demo::letters_part) return Kind::letters;
+    if (part == &demo::ellipses_part) return Kind::ellipses;
+    if (part == &demo::stars_part) return Kind::stars;
+    if (part == &demo::filled_ellipses_part) return Kind::filled;
+    return Kind::transition;
+}
 const char* kind_name(Kind k)
 {
     const char* names[] = {"letter rows", "transition", "wave mesh", "letter pictures",
@@ -171,17 +181,18 @@ bool looks_like(const Look& l, Kind kind, std::string& why)
     return false;
 }
 
-TEST(Cycle, TwelveEntriesInOrderThenTheLetterRowsAgain)
+TEST(Cycle, EveryEntryInOrderThenTheFirstAgain)
 {
     // Two cycles; each visual part runs 4 frames, each transition 3, and
     // SPACE in an entry's last frame ends it.
     CycleRun run;
     const int64_t first = headless_frame_count();
     ASSERT_EQ(first, 1) << "only the start-up picture is shown before the cycle";
+    const int32_t entries = 2 * demo::cycle_length;
     run.entry_of_frame.assign(size_t(first), -1);
-    run.looks.resize(24);
-    for (int32_t e = 0; e < 24; e++) {
-        const int32_t frames = cycle[e % 12] == Kind::transition ? 3 : 4;
+    run.looks.resize(size_t(entries));
+    for (int32_t e = 0; e < entries; e++) {
+        const int32_t frames = kind_of(e) == Kind::transition ? 3 : 4;
         run.entry_of_frame.insert(run.entry_of_frame.end(), size_t(frames), e);
         headless_push_key(int64_t(run.entry_of_frame.size()) - 1, ' ');
     }
@@ -193,12 +204,12 @@ TEST(Cycle, TwelveEntriesInOrderThenTheLetterRowsAgain)
     headless_set_frame_sink(nullptr, nullptr);
     headless_set_sound_sink(nullptr, nullptr);
     // The last entry's sound arrived after its last frame.
-    run.looks[23].sound_bytes += run.pending_sound;
+    run.looks[size_t(entries) - 1].sound_bytes += run.pending_sound;
 
     EXPECT_EQ(headless_frame_count(), int64_t(run.entry_of_frame.size())) << "every entry ended at its SPACE";
-    for (int32_t e = 0; e < 24; e++) {
+    for (int32_t e = 0; e < entries; e++) {
         const Look& l = run.looks[size_t(e)];
-        const Kind kind = cycle[e % 12];
+        const Kind kind = kind_of(e);
         std::string why;
         EXPECT_EQ(l.frames, kind == Kind::transition ? 3 : 4) << "entry " << e + 1;
         EXPECT_TRUE(looks_like(l, kind, why))
@@ -294,8 +305,8 @@ TEST(Cycle, TwoCapturesOfTheSameLengthAreIdentical)
     // each transition 8, then the letter rows again.
     std::string keys;
     int64_t frame = 0;
-    for (int32_t e = 0; e < 12; e++) {
-        frame += cycle[e] == Kind::transition ? 8 : 40;
+    for (int32_t e = 0; e < demo::cycle_length; e++) {
+        frame += kind_of(e) == Kind::transition ? 8 : 40;
         if (!keys.empty()) keys += ',';
         keys += std::to_string(frame);
         keys += ":space";

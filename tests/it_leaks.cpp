@@ -35,7 +35,7 @@ namespace {
 // Frames each entry runs before SPACE ends it: enough for the set-up's
 // records to be drawn with, fills and arrangements to start.
 constexpr int64_t frames_per_entry = 12;
-constexpr int32_t entries_per_cycle = 12;
+constexpr int32_t entries_per_cycle = demo::cycle_length;
 
 int64_t key_frame = -1;   // frame whose pass takes the pending SPACE
 int32_t spaces_taken = 0;
