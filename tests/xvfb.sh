@@ -183,3 +183,16 @@ peak() {
   tail -c "$1" "${2:-$sound_out}" | od -An -v -td2 -w2 |
     awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'
 }
+
+# readme_size TEXT FILE: fails unless README.md says "TEXT N KB" with N
+# within a tenth of FILE's size in kB; sets `stated` to N.
+readme_size() {
+  local real readme text
+  readme="$(dirname "${BASH_SOURCE[0]}")/../README.md"
+  text=$(sed 's/[][().*+?^$|\{}]/\\&/g' <<<"$1")
+  stated=$(grep -Eo "$text [0-9]+ KB" "$readme" | grep -Eo '[0-9]+ KB$' | grep -Eo '[0-9]+') ||
+    fail "the README states no size for '$1'"
+  real=$(($(stat -c %s "$2") / 1000))
+  [ $((real * 10)) -ge $((stated * 9)) ] && [ $((real * 10)) -le $((stated * 11)) ] ||
+    fail "the README says '$1 $stated KB'; $(basename "$2") is $real KB"
+}

@@ -72,10 +72,7 @@ outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev '^\./(usr/.*)?$' || t
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 pass "$(basename "$deb"): $(stat -c %s "$deb") bytes, Depends: $(field Depends)"
 # The README's figure for its size is within a tenth of the real one.
-stated=$(grep -Eo 'built through CPack; about [0-9]+ KB' README.md | grep -Eo '[0-9]+') || fail "the README states no package size"
-real=$(($(stat -c %s "$deb") / 1000))
-[ $((real * 10)) -ge $((stated * 9)) ] && [ $((real * 10)) -le $((stated * 11)) ] ||
-  fail "the README says the package is about $stated KB; it is $real KB"
+readme_size 'built through CPack; about' "$deb"
 # Built again from nothing, the same commit gives the same bytes.
 cp "$deb" "$work/first.deb"
 rm -rf build/deb

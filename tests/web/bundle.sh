@@ -6,9 +6,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$root/tests/xvfb.sh"
+work_make
 
 "$root/run.sh" --web --bundle >"$work/out" 2>"$work/err" || fail "./run.sh --web --bundle: $(cat "$work/err")"
 zip=$(tail -1 "$work/out")
@@ -16,7 +15,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/web-cmake/CM
 [ "$zip" = "$root/build/vorn4026-web-$version.zip" ] && [ -f "$zip" ] || fail "./run.sh --web --bundle printed: $(cat "$work/out")"
 [ "$(head -1 "$work/out")" = "building the web version in build/web…" ] && [ "$(wc -l <"$work/out")" = 3 ] &&
   [ ! -s "$work/err" ] || fail "./run.sh --web --bundle printed: $(cat "$work/out" "$work/err")"
-echo "PASS: ./run.sh --web --bundle wrote $(basename "$zip") ($(stat -c %s "$zip") bytes) with three lines"
+readme_size 'The zip (about' "$zip"
+pass "./run.sh --web --bundle wrote $(basename "$zip") ($(stat -c %s "$zip") bytes, the README's \"about $stated KB\") with three lines"
 
 python3 -m zipfile -e "$zip" "$work/game"
 (cd "$here" && [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error >/dev/null)

@@ -9,21 +9,14 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { spawn, execFileSync } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
+import { spawn } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
+import { check, unlikeGolden, verdict } from './common.mjs';
 
 const [root] = process.argv.slice(2);
 if (!root) {
   console.error('usage: node bundle_test.mjs ROOT');
   process.exit(2);
-}
-const golden = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'golden', 'frame_00000.png');
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(ok ? `PASS: ${what}` : `FAIL: ${what}: ${detail}`);
-  if (!ok) failures++;
-  return ok;
 }
 
 // http.server on a port the system hands out, which it names on its first line.
@@ -73,12 +66,8 @@ try {
 
   await page.click('#message');
   await page.waitForFunction(() => window.firstShow, { timeout: 20000 }).catch(() => {});
-  const shown = await page.evaluate(() => window.firstShow || null);
-  const expected = execFileSync('convert', [golden, '-depth', '8', 'rgba:-'], { maxBuffer: 16 << 20 });
-  const differs = !shown ? 'nothing was shown'
-    : shown.length !== expected.length ? `${shown.length} bytes for ${expected.length}`
-    : shown.findIndex((b, i) => b !== expected[i]);
-  check(differs === -1, 'the start-up picture is the native build\'s first frame', `differs: ${differs}`);
+  const differs = unlikeGolden(await page.evaluate(() => window.firstShow || null));
+  check(differs === '', 'the start-up picture is the native build\'s first frame', differs);
   await page.waitForFunction(() => window.vorn.frames > 50, { timeout: 20000 }).catch(() => {});
   check(await page.evaluate(() => window.vorn.frames) > 50, 'the demo runs', `${await page.evaluate(() => window.vorn.frames)} frames`);
 
@@ -112,4 +101,4 @@ try {
   await server.stop();
   fs.rmSync(profile, { recursive: true, force: true });
 }
-process.exit(failures ? 1 : 0);
+process.exit(verdict.failures ? 1 : 0);
