@@ -19,7 +19,7 @@ quick_packages=(
   xvfb xdotool x11-utils x11-apps openbox wmctrl
   imagemagick libstb-dev libpng-dev libsdl2-dev libsdl2-gfx-dev libxdamage-dev
   alsa-oss alsa-utils libasound2-plugins strace
-  ffmpeg time python3
+  ffmpeg time python3 procps
 )
 # The further stages: fuzzing, the web version, arm64 and the package.
 test_packages=(
