@@ -21,7 +21,8 @@ quick_packages=(
   alsa-oss alsa-utils libasound2-plugins strace
   ffmpeg time python3 procps
 )
-# The further stages: fuzzing, the web version, arm64 and the package.
+# The further stages: fuzzing, the web version in three engines, arm64, the
+# package and the Windows build under Wine.
 test_packages=(
   clang libclang-rt-14-dev
   emscripten chromium firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils

@@ -23,11 +23,11 @@ test=$(installs test)
 for p in libgtest-dev xvfb openbox ffmpeg alsa-utils python3; do
   grep -qx "$p" <<<"$quick" || fail "deps.sh quick does not install $p: $quick"
 done
-other=$(grep -E '^(clang|emscripten|chromium|qemu-user|g\+\+-aarch64-linux-gnu|lintian|nodejs|npm)$|:arm64$' <<<"$quick" || true)
+other=$(grep -E '^(clang|emscripten|chromium|firefox-esr|qemu-user|g\+\+-(aarch64-linux-gnu|mingw-w64-x86-64-posix)|wine64|lintian|nodejs|npm)$|:arm64$' <<<"$quick" || true)
 [ -z "$other" ] || fail "deps.sh quick installs the other stages' $(echo $other)"
 missing=$(comm -23 <(echo "$quick") <(echo "$test"))
 [ -z "$missing" ] || fail "deps.sh test leaves out what quick installs: $missing"
-for p in clang emscripten chromium qemu-user libpng-dev:arm64 lintian; do
+for p in clang emscripten chromium firefox-esr qemu-user libpng-dev:arm64 lintian wine64; do
   grep -qx "$p" <<<"$test" || fail "deps.sh test does not install $p"
 done
-pass "deps.sh quick installs $(wc -l <<<"$quick") packages, test $(wc -l <<<"$test") (fuzzing, web, arm64 and package too)"
+pass "deps.sh quick installs $(wc -l <<<"$quick") packages, test $(wc -l <<<"$test") (fuzzing, web, arm64, package and Windows too)"
