@@ -227,8 +227,8 @@ async function checkRun(browser, served) {
 // or skipped), and it breaks off (runs empty while the music goes on) at
 // most twice, plus once for every two frames the page did not draw: the
 // calm queue holds a block and a half, so about every second block that
-// does not come empties it (WebKitGTK draws about 494 frames in ten
-// seconds); at their end the status line states a latency of at most 100 ms.
+// does not come empties it; at their end the status line states a latency
+// of at most 100 ms.
 async function checkPace(page) {
   const sound = () => page.evaluate(() => ({ frames: window.vorn.frames, ...window.vorn.audio,
                                              base: window.vornContext ? Math.round(window.vornContext.baseLatency * 1000) : -1,

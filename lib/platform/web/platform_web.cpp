@@ -37,7 +37,11 @@ void web_yield_us(int64_t microseconds)
     const int64_t start = platform_now_us();
     const int64_t wanted = microseconds - sleep_debt;
     emscripten_sleep(wanted > 0 ? uint32_t((wanted + 500) / 1000) : 0);
-    const int64_t late = (platform_now_us() - start) - microseconds;
+    // What is owed now is the wake-up's lateness against the shortened
+    // sleep, which already paid what was owed before: measured against the
+    // whole one, a timer that always wakes a little late (WebKit's, by a
+    // quarter of a millisecond a frame) would never be made up in full.
+    const int64_t late = (platform_now_us() - start) - wanted;
     // Early wake-ups and long stalls leave nothing owed.
     sleep_debt = (late > 0 && late <= sleep_debt_limit) ? late : 0;
 }
