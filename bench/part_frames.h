@@ -52,7 +52,7 @@ inline void part_frame_start(PartFrames& frames)
     static const bool paced = std::getenv("VORN_BENCH_PACED") && std::getenv("VORN_BENCH_PACED")[0] == '1';
     if (paced && frames.started.time_since_epoch().count() != 0)
         std::this_thread::sleep_until(frames.started + std::chrono::microseconds(1000000 / frame_rate));
-    fps_start(demo::clock);
+    demo::demo_frame_start();
     frames.started = std::chrono::steady_clock::now();
 }
 

@@ -85,14 +85,16 @@ bool demo_stopping(void);
 void demo_shutdown(void);
 void demo_flash(void);
 // Shows a picture of the start-up or the frame loop, reporting it to the
-// frame recorder (fps.h); the flashes show theirs directly.
+// frame observer (watch.h); the flashes are not frames.
 void demo_show(IMG* picture);
+// Starts a frame: fps_start on the frame clock, and the observer's record.
+void demo_frame_start(void);
 // One pass of the common frame loop after the part's drawing step: the rate
 // display, the overlay, finishing, music, keys and pacing. Answers false when
 // SPACE or a stop ended the part in this frame.
 using demo_overlay = void (*)(void);
 bool demo_frame_end(demo_overlay overlay, bool feed_music);
-// The common frame loop: at most `budget` passes of fps_start, `draw`, then
+// The common frame loop: at most `budget` passes of demo_frame_start, `draw`, then
 // demo_frame_end. `draw` answers false to leave the loop at once, before
 // anything is shown in that pass.
 using demo_draw_step = bool (*)(void);

@@ -19,6 +19,7 @@
 #include "xdpy/xdpy.h"
 #include "xkbd/xkbd.h"
 #include "xptr/xptr.h"
+#include "watch/watch.h"
 #include "xrec/xrec.h"
 #include "xsnd/xsnd.h"
 
@@ -177,15 +178,15 @@ static void demo_present(IMG* picture)
     xdpy_mark(xrec_recording());
 }
 
-// Shows a picture of the start-up or the frame loop to the frame recorder;
+// Shows a picture of the start-up or the frame loop to the frame observer;
 // the first after a frame's start is the frame's.
 void demo_show(IMG* picture)
 {
-    fps_showing();
+    watch_showing();
     IMG* shown = demo_gentle(picture);
     frames_shown++;
     demo_present(shown);
-    fps_shown(shown);
+    watch_shown(shown);
 }
 
 // Darkens the frame once and then shows black, 32 presentations in all; the
@@ -205,7 +206,7 @@ bool demo_frame_end(demo_overlay overlay, bool feed_music)
     if (overlay) overlay();
     demo_finish_frame();
     if (feed_music) demo_music_frame();
-    fps_worked();
+    watch_worked();
     if (keyboard && keyboard->text) {
         xkbd_poll(keyboard);
         demo_key(int8_t(keyboard->text[0]));
@@ -222,10 +223,17 @@ bool demo_frame_end(demo_overlay overlay, bool feed_music)
     return true;
 }
 
+// Stamps the frame's start on the frame clock and begins its record.
+void demo_frame_start(void)
+{
+    fps_start(clock);
+    if (clock) watch_start(clock->start);
+}
+
 void demo_frame_loop(int32_t budget, demo_draw_step draw, demo_overlay overlay, bool feed_music)
 {
     for (int32_t n = 0; n < budget; n++) {
-        fps_start(clock);
+        demo_frame_start();
         if (draw && !draw()) return;
         if (!demo_frame_end(overlay, feed_music)) return;
     }

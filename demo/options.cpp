@@ -45,13 +45,15 @@ static const char* const usage_tail_format =
     "\n"
     "environment:\n"
     "  VORN4026_AUDIO=waveout|none   the sound device (default: Windows' own)\n"
-    "  VORN4026_FRAME_TIMES=FILE     write one line of timings per frame to FILE\n"
+    "  VORN4026_FRAME_TIMES=FILE     write one line of timings per frame to FILE,\n"
+    "                                which is replaced\n"
 #else
     "\n"
     "environment:\n"
     "  VORN4026_AUDIO=oss|alsa|none  the sound device (default: /dev/dsp, else\n"
     "                                ALSA's \"default\", else none)\n"
-    "  VORN4026_FRAME_TIMES=FILE     append one line of timings per frame to FILE\n"
+    "  VORN4026_FRAME_TIMES=FILE     write one line of timings per frame to FILE,\n"
+    "                                which is replaced\n"
 #endif
     "\n"
     "Recording: vorn4026-capture (built beside the demo, in tools/capture/) runs\n"

@@ -17,6 +17,7 @@
 
 #include "font/font.h"
 #include "fps/fps.h"
+#include "watch/watch.h"
 #include "img/img.h"
 #include "sample/sample.h"
 
@@ -103,7 +104,7 @@ static bool benchmark_draw(void)
 {
     int32_t& count = *running->count;
     running->draw(count + running->extra);
-    fps_drew_ellipses(count + running->extra);
+    watch_drew_ellipses(count + running->extra);
     if (clock && clock->slack > 0) {
         if (count < INT32_MAX - 1) count++;
     } else if (count > 0) {

@@ -172,7 +172,7 @@ TEST_F(Finish, FadeCarriesAWhitePixelOutInSixteenFrames)
     demo::fade_color = 0x101010;
     img_put_pixel(demo::frame, 10, 20, 0xFFFFFF);
     for (int32_t n = 0; n <= 17; n++) {
-        fps_start(demo::clock);
+        demo::demo_frame_start();
         demo::demo_finish_frame();
         const uint32_t level = uint32_t(std::max(255 - 16 * n, 0));
         ASSERT_EQ(shown[20 * 256 + 10], level * 0x010101) << "frame " << n;
@@ -199,7 +199,7 @@ TEST_F(Finish, GlareAndBlurChangeOnlyWhatIsShown)
         demo::glare_on = c.glare;
         demo::blur_on = c.blur;
         demo::fade_color = 0;  // leaves the frame as it was
-        fps_start(demo::clock);
+        demo::demo_frame_start();
         demo::demo_finish_frame();
         EXPECT_TRUE(std::equal(shown.begin(), shown.end(), expected->pixels)) << int(c.glare) << int(c.blur);
         EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), demo::frame->pixels)) << int(c.glare) << int(c.blur);
@@ -215,7 +215,7 @@ TEST_F(Finish, WithoutFadeEveryFrameStartsFromWhiteOrBlack)
     for (uint8_t white : {uint8_t(1), uint8_t(0)}) {
         demo::white_on = white;
         img_fill_rect(demo::frame, 10, 10, 50, 50, 0x123456);
-        fps_start(demo::clock);
+        demo::demo_frame_start();
         demo::demo_finish_frame();
         EXPECT_EQ(shown[20 * 256 + 20], 0x123456u);
         const uint32_t ground = white ? 0xFFFFFF : 0;

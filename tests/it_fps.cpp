@@ -4,6 +4,7 @@
 #include "fps/fps.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "watch/watch.h"
 
 #include <gtest/gtest.h>
 
@@ -122,12 +123,12 @@ TEST(Fps, AClockJumpDuringAFrameNeverSleepsMoreThanAPeriod)
 
 struct RecordCase {
     const char* what;
-    const char* steps;      // s: fps_start, e: 1000 ellipses drawn, p: a show
+    const char* steps;      // s: a frame's start, e: 1000 ellipses drawn, p: a show
     int64_t frames;         // expected frames recorded
     int64_t cost;           // expected virtual microseconds charged
 };
 
-TEST(Fps, TheFirstShowAfterAStartIsTheFrameAndCarriesItsEllipses)
+TEST(Watch, TheFirstShowAfterAStartIsTheFrameAndCarriesItsEllipses)
 {
     const int64_t frame = headless_default_frame_cost;
     const int64_t ellipses = 1000 * headless_default_ellipse_cost_ns / 1000;
@@ -139,25 +140,22 @@ TEST(Fps, TheFirstShowAfterAStartIsTheFrameAndCarriesItsEllipses)
         {"and only to it", "seepsp", 2, 2 * frame + 2 * ellipses},
         {"ellipses of a frame never shown are dropped", "sesp", 1, frame},
     };
-    FPS* fps = fps_new();
-    ASSERT_NE(fps, nullptr);
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.what);
-        fps_start(fps);
-        fps_shown(nullptr);  // ends whatever the case before left under way
+        watch_start(platform_now_us());
+        watch_shown(nullptr);  // ends whatever the case before left under way
         const int64_t frames = headless_frame_count(), now = platform_now_us();
         for (const char* step = c.steps; *step; step++) {
-            if (*step == 's') fps_start(fps);
-            if (*step == 'e') fps_drew_ellipses(1000);
+            if (*step == 's') watch_start(platform_now_us());
+            if (*step == 'e') watch_drew_ellipses(1000);
             if (*step == 'p') {
-                fps_showing();
-                fps_shown(nullptr);
+                watch_showing();
+                watch_shown(nullptr);
             }
         }
         EXPECT_EQ(headless_frame_count() - frames, c.frames);
         EXPECT_EQ(platform_now_us() - now, c.cost);
     }
-    fps_delete(&fps);
 }
 
 }  // namespace

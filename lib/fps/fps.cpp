@@ -32,55 +32,11 @@ void fps_delete(FPS** fps)
 // The current time in microseconds.
 int64_t fps_now(void) { return platform_now_us(); }
 
-// The frame under way. The start-up picture is the first frame, so a show
-// is due before any start.
-static FPS_FRAME record = {};
-static bool show_due = true;   // the next show is the frame's
-static bool started = false;   // a frame began (the start-up picture has no start)
-static bool end_due = false;   // a started frame was shown and its work goes on
-
-// Stamps the start of a frame and begins its record.
+// Stamps the start of a frame.
 void fps_start(FPS* fps)
 {
     if (!fps) { fps_fail(); return; }
     fps->start = fps_now();
-    record = {};
-    record.start = fps->start;
-    show_due = true;
-    started = true;
-    end_due = false;
-}
-
-// Stamps the start of a show, if it is the frame's.
-void fps_showing(void)
-{
-    if (show_due) record.show_start = fps_now();
-}
-
-// Stamps the end of a show, if it is the frame's, and hands the platform
-// the frame's picture.
-void fps_shown(const IMG* picture)
-{
-    if (!show_due) return;
-    show_due = false;
-    record.show_end = fps_now();
-    platform_frame_shown(picture, &record);
-    end_due = started;
-}
-
-// Stamps the end of the shown frame's work and hands the platform its record.
-void fps_worked(void)
-{
-    if (!end_due) return;
-    end_due = false;
-    record.work_end = fps_now();
-    platform_frame_ended(&record);
-}
-
-// Adds ellipses drawn to the frame's record.
-void fps_drew_ellipses(int32_t count)
-{
-    if (count > 0) record.ellipses += count;
 }
 
 // Counts the frame and measures how long it took.

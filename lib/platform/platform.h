@@ -1,7 +1,8 @@
 // PLATFORM: the seam between the program and the machine it runs on.
 //
 // The pacing clock, the sleeps, the one shell command of start-up, and
-// where each frame's record goes (fps.h says when it comes). Each platform
+// where each frame's figures go (the frame observer, watch.h, says when they
+// come). Each platform
 // folder of lib/platform/ implements it in platform_<name>.cpp: x11 (the
 // real machine), headless (a virtual clock that advances instead of
 // sleeping, runs no command, and keeps each presented frame in memory) and
@@ -9,7 +10,6 @@
 #pragma once
 #include <cstdint>
 
-struct FPS_FRAME;
 struct IMG;
 
 // Microseconds on a steady clock that never steps back (its zero is
@@ -22,9 +22,11 @@ void platform_sleep_s(uint32_t seconds);
 // Runs one command line through the shell with its output and errors kept
 // from the terminal; the result is the shell's status.
 int platform_run(const char* command);
-// Takes a frame's record when its picture has been shown, with the picture
-// (the headless platform charges the frame's cost and hands the picture on).
-void platform_frame_shown(const IMG* picture, const FPS_FRAME* frame);
-// Takes a started frame's record when its work has ended (the real machine
-// writes the frame times file, the web page keeps its figures).
-void platform_frame_ended(const FPS_FRAME* frame);
+// Takes a frame's picture when it has been shown, with the ellipses the
+// frame drew (the headless platform charges the frame's cost and hands the
+// picture on).
+void platform_frame_shown(const IMG* picture, int64_t ellipses);
+// Takes a started frame's moments on the pacing clock when its work has
+// ended: its start, the start and end of its show, the end of its work (the
+// real machine writes the frame times file, the web page keeps its figures).
+void platform_frame_ended(int64_t start, int64_t show_start, int64_t show_end, int64_t work_end);

@@ -2,8 +2,6 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
-#include "fps/fps.h"
-
 #include <deque>
 
 namespace {
@@ -49,16 +47,16 @@ void platform_sleep_s(uint32_t seconds) { virtual_now += int64_t(seconds) * 1000
 int platform_run(const char*) { return 0; }
 
 // A frame shown costs its virtual time and goes to the sink.
-void platform_frame_shown(const IMG* picture, const FPS_FRAME* frame)
+void platform_frame_shown(const IMG* picture, int64_t ellipses)
 {
     const int64_t index = frames_presented++;
-    virtual_now += frame_cost + frame->ellipses * ellipse_cost_ns / 1000;
+    virtual_now += frame_cost + ellipses * ellipse_cost_ns / 1000;
     if (frame_sink) frame_sink(picture, index, frame_sink_user);
     if (frame_limit >= 0 && frames_presented >= frame_limit && limit_handler) limit_handler(limit_user);
 }
 
 // Nothing is measured here: the virtual clock is the measure.
-void platform_frame_ended(const FPS_FRAME*) {}
+void platform_frame_ended(int64_t, int64_t, int64_t, int64_t) {}
 
 void headless_set_frame_sink(headless_frame_sink sink, void* user)
 {

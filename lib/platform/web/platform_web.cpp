@@ -10,8 +10,6 @@
 #include "platform/platform.h"
 #include "platform/web/web.h"
 
-#include "fps/fps.h"
-
 #include <cstring>
 #include <emscripten.h>
 
@@ -65,13 +63,12 @@ int platform_run(const char* command)
 }
 
 // The page's clock has seen the drawing take its time already.
-void platform_frame_shown(const IMG*, const FPS_FRAME*) {}
+void platform_frame_shown(const IMG*, int64_t) {}
 
 // Hands the page the frame's times in milliseconds: from its start to the
 // upload, the upload, and from its start to the end of its work.
-void platform_frame_ended(const FPS_FRAME* frame)
+void platform_frame_ended(int64_t start, int64_t show_start, int64_t show_end, int64_t work_end)
 {
-    web_frame_timed(double(frame->show_start - frame->start) / 1000.0,
-                    double(frame->show_end - frame->show_start) / 1000.0,
-                    double(frame->work_end - frame->start) / 1000.0);
+    web_frame_timed(double(show_start - start) / 1000.0, double(show_end - show_start) / 1000.0,
+                    double(work_end - start) / 1000.0);
 }

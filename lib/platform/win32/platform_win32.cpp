@@ -8,7 +8,6 @@
 #include "platform/platform.h"
 #include "platform/win32/win32.h"
 
-#include "fps/fps.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,15 +105,14 @@ static bool times_ready(void)
 }
 
 // The machine has spent the frame's time already.
-void platform_frame_shown(const IMG*, const FPS_FRAME*) {}
+void platform_frame_shown(const IMG*, int64_t) {}
 
 // Each line reaches the file at once, so a reader sees every frame so far.
-void platform_frame_ended(const FPS_FRAME* frame)
+void platform_frame_ended(int64_t start, int64_t show_start, int64_t show_end, int64_t work_end)
 {
     if (!times_ready()) return;
-    std::fprintf(times_file, "%lld %lld %lld %lld\n", static_cast<long long>(frame->start),
-                 static_cast<long long>(frame->show_start - frame->start),
-                 static_cast<long long>(frame->show_end - frame->show_start),
-                 static_cast<long long>(frame->work_end - frame->start));
+    std::fprintf(times_file, "%lld %lld %lld %lld\n", static_cast<long long>(start),
+                 static_cast<long long>(show_start - start), static_cast<long long>(show_end - show_start),
+                 static_cast<long long>(work_end - start));
     std::fflush(times_file);
 }

@@ -1,7 +1,6 @@
 // PLATFORM: the real machine: the monotonic clock, usleep, sleep, system and
 // the frame times file.
 #include "platform/platform.h"
-#include "fps/fps.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -89,21 +88,21 @@ bool times_ready(int64_t now)
 }  // namespace
 
 // The real machine has spent the frame's time already.
-void platform_frame_shown(const IMG*, const FPS_FRAME*) {}
+void platform_frame_shown(const IMG*, int64_t) {}
 
 // Writes the frame's line in one write, which a pipe takes whole or not at
 // all.
-void platform_frame_ended(const FPS_FRAME* frame)
+void platform_frame_ended(int64_t start, int64_t show_start, int64_t show_end, int64_t work_end)
 {
-    if (!times_ready(frame->work_end)) return;
+    if (!times_ready(work_end)) return;
     char line[96];
-    const int length = std::snprintf(line, sizeof line, "%lld %lld %lld %lld\n", static_cast<long long>(frame->start),
-                                     static_cast<long long>(frame->show_start - frame->start),
-                                     static_cast<long long>(frame->show_end - frame->show_start),
-                                     static_cast<long long>(frame->work_end - frame->start));
+    const int length = std::snprintf(line, sizeof line, "%lld %lld %lld %lld\n", static_cast<long long>(start),
+                                     static_cast<long long>(show_start - start),
+                                     static_cast<long long>(show_end - show_start),
+                                     static_cast<long long>(work_end - start));
     if (write(times_fd, line, size_t(length)) >= 0 || errno != EPIPE) return;
     close(times_fd);
     times_fd = -1;
     timing = Timing::waiting;
-    next_open = frame->work_end + 1000000;
+    next_open = work_end + 1000000;
 }
