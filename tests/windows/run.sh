@@ -90,7 +90,15 @@ env -u DISPLAY "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot 
 
 help=$("$wine" "$app/vorn4026.exe" --help 2>&1 | tr -d '\r' | tr '\n' ' ')
 grep -q 'F9.*F12.*not yet there on Windows' <<<"$help" || fail "--help does not say that F9 and F12 are not yet there: $help"
-pass "--help says that F9 and F12 are not yet there on Windows"
+# README.txt names every option and key that --help names, the keys in its
+# own list of them.
+for option in $(grep -Eo '(^| )--[a-z]+' <<<"$help" | sort -u); do
+  grep -qF -- "$option" <<<"$readme" || fail "README.txt does not name $option, which --help names"
+done
+while read -r key; do
+  tr -d '\r' <"$app/README.txt" | grep -qF "  $key  " || fail "README.txt does not list the key $key, which --help lists"
+done < <("$wine" "$app/vorn4026.exe" --help 2>&1 | tr -d '\r' | sed -n '/^keys:/,/^$/s/^  \([^ ]\(.\{0,7\}[^ ]\)\{0,1\}\) .*/\1/p')
+pass "--help says that F9 and F12 are not yet there on Windows, and README.txt names its options and keys"
 
 # 2. The capture tool: the first whole cycle (g in the wave mesh brings the
 # glare, so that every vector loop runs).
