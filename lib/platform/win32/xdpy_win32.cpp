@@ -3,13 +3,15 @@
 // The client area starts at the frame's size times the scale and may be
 // resized; the frame is drawn at the largest whole factor that fits, centred,
 // each pixel a sharp square (StretchDIBits with COLORONCOLOR), black around
-// it. F11 makes the window borderless over its whole monitor and back. The
+// it. F11 (through the demo's keys) makes the window borderless over its
+// whole monitor and back. The
 // last frame shown is kept, so an uncovered or resized window is repainted
 // at once, paused or not. The process is aware of each monitor's DPI, so a
 // pixel of the window is a pixel of the screen on any monitor it is dragged
 // to. A minimised window is simply not drawn into; the demo runs on.
 #include "platform/win32/win32.h"
 #include "xdpy/xdpy.h"
+#include "xkbd/xkbd.h"
 
 #include "base/base.h"
 #include "img/img.h"
@@ -135,6 +137,13 @@ static void xdpy_typed(WPARAM unit)
     win32_key_typed(char(xdpy_without_caps(int(unit))));
 }
 
+// The function keys the demo acts on, as their codes.
+static void xdpy_function_key(WPARAM key)
+{
+    const int8_t code = key == VK_F9 ? xkbd_f9 : key == VK_F11 ? xkbd_f11 : key == VK_F12 ? xkbd_f12 : 0;
+    if (code) win32_key_typed(char(code));
+}
+
 static LRESULT CALLBACK xdpy_procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l)
 {
     switch (message) {
@@ -142,8 +151,9 @@ static LRESULT CALLBACK xdpy_procedure(HWND hwnd, UINT message, WPARAM w, LPARAM
         if (hwnd == window) xdpy_typed(w);
         return 0;
     case WM_KEYDOWN:
-        // F11 acts on the press, not on the repeats of a key held down.
-        if (w == VK_F11 && !(l & (LPARAM(1) << 30))) xdpy_set_fullscreen(!fullscreen);
+        // F9, F11 and F12 come as their codes, on the press, not on the
+        // repeats of a key held down.
+        if (hwnd == window && !(l & (LPARAM(1) << 30))) xdpy_function_key(w);
         break;
     case WM_SYSKEYDOWN:
         // F10 would open the (absent) menu and swallow the next key.
