@@ -5,15 +5,12 @@
 
 #include "base/base.h"
 #include "simd/simd.h"
+#include "simd/simd_fill.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-
-#if defined(__wasm_simd128__)
-#include <wasm_simd128.h>
-#endif
 
 extern const MODULE_ID img_module = {"IMG", "20261215", "VORN4026", "any", "raster"};
 
@@ -24,36 +21,13 @@ static void img_fail(void) { base_report(img_diagnostics, "IMG error"); }
 // Rectangle fills report as the image-effects module does.
 static void img_fail_rect(void) { base_report(false, "IMGFX error"); }
 
-// Stores one colour into a run of pixels. Where wchar_t is a 32-bit unit
-// (not on Windows, where it has 16 bits), the C library's wmemset is the
-// fastest 32-bit fill at hand for long runs.
-// WebAssembly's fills a word at a time: there a run of four or more is
-// stored four pixels at a time, from the first 16-byte boundary on, two
-// stores a turn, so that no store straddles two cache lines; the first and
-// last four are stored where they fall, over their neighbours. A long run
-// of a colour of four equal bytes (black) goes to the bulk fill, which the
-// engine hands to the C library (a call that short runs would not repay).
+// Stores one colour into a run of pixels: the vector kernel where there is
+// one (WebAssembly, simd_fill.h), else, where wchar_t is a 32-bit unit (not
+// on Windows, where it has 16 bits), the C library's wmemset, the fastest
+// 32-bit fill at hand for long runs.
 static void img_fill_span(uint32_t* p, size_t count, uint32_t color)
 {
-#if defined(__wasm_simd128__)
-    if (count >= 4) {
-        if (count >= 256 && color == (color & 0xFF) * 0x01010101u) {
-            __builtin_memset(p, int(color & 0xFF), count * sizeof(uint32_t));
-            return;
-        }
-        const v128_t four = wasm_i32x4_splat(int32_t(color));
-        uint32_t* last = p + count - 4;
-        uint32_t* q = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(p) + 16) & ~uintptr_t(15));
-        wasm_v128_store(p, four);
-        for (; q + 4 < last; q += 8) {
-            wasm_v128_store(q, four);
-            wasm_v128_store(q + 4, four);
-        }
-        if (q < last) wasm_v128_store(q, four);
-        wasm_v128_store(last, four);
-        return;
-    }
-#endif
+    if (simd_fill_span(p, count, color)) return;
 #if defined(__wasm__) || WCHAR_MAX <= 0xFFFF
     for (size_t i = 0; i < count; i++) p[i] = color;
 #else
@@ -443,12 +417,8 @@ void img_draw(IMG* source, IMG* destination)
 // Spans and lines.
 
 // Runs shorter than this are stored pixel by pixel (a call to the C library
-// costs more); in WebAssembly the span fill takes them all.
-#if defined(__wasm_simd128__)
-static constexpr int64_t span_fill_least = 0;
-#else
-static constexpr int64_t span_fill_least = 32;
-#endif
+// costs more), unless the vector kernel takes them all.
+static constexpr int64_t span_fill_least = simd_fill_takes_all ? 0 : 32;
 
 // Fills columns c0 to c1 of row y, clipped; the ends may lie anywhere.
 static void span(IMG* image, int64_t y, int64_t c0, int64_t c1, uint32_t color)
