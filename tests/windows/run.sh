@@ -204,6 +204,9 @@ windows_start "$work/second.log" VORN4026_AUDIO=none
 steps "|the second instance draws the letter rows|20|is_rows"
 demo_quit q 2 "in the second instance"
 demo_pid=$first_pid demo_window=$first_window
+# Wine takes keys in the window Windows holds active: the first is made so.
+wmctrl -i -a "$demo_window"
+sleep 0.5
 demo_drawing "the first instance, after the second ended"
 demo_quit q 2 "in the first instance"
 pass "a second instance runs beside the first, and each ends on q"

@@ -8,7 +8,6 @@
 #include "platform/platform.h"
 #include "platform/win32/win32.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
