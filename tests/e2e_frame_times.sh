@@ -36,9 +36,34 @@ demo_start "$work/err" VORN4026_AUDIO=none VORN4026_FRAME_TIMES="$work/no/such/d
 sleep 2
 kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended when the frame times could not be written"
 kill "$demo_pid"
-grep -qxF "vorn4026: cannot write the frame times to $work/no/such/dir/times.txt" "$work/err" ||
+grep -qxF "vorn4026: cannot write the frame times to $work/no/such/dir/times.txt: No such file or directory" "$work/err" ||
   fail "an unwritable frame times file was reported as: $(cat "$work/err")"
-pass "an unwritable frame times file is named and the demo runs on"
+pass "an unwritable frame times file is named with the reason and the demo runs on"
+
+# A file that cannot take more, at the file size limit (ulimit -f, taken as
+# a full disk, never SIGXFSZ) or a device that is full: named once with the
+# reason, the file kept to whole lines, and the demo runs on until q.
+while IFS='|' read -r what limit target reason; do
+  rm -f "$work/limited.txt"
+  demo_spawn "$work/err" bash -c 'ulimit -f "$1"; shift; exec "$@"' _ "$limit" \
+    env VORN4026_AUDIO=none VORN4026_FRAME_TIMES="$target" "$demo"
+  demo_await_window
+  for _ in $(seq 1 100); do grep -q "frame times" "$work/err" || ! kill -0 "$demo_pid" 2>/dev/null && break; sleep 0.1; done
+  kill -0 "$demo_pid" 2>/dev/null || { wait "$demo_pid"; fail "$what: the demo ended with status $?: $(cat "$work/err")"; }
+  demo_keys q
+  wait_exit "$demo_pid" 3
+  [ "$status" = 0 ] && [ "$(wc -l <"$work/err")" = 1 ] &&
+    grep -qxF "vorn4026: cannot write the frame times to $target: $reason" "$work/err" ||
+    fail "$what: status $status: $(cat "$work/err")"
+  if [ -f "$target" ]; then
+    [ "$(tail -c 1 "$target" | od -An -c | tr -d ' ')" = '\n' ] &&
+      ! grep -qvE '^[0-9]+ [0-9]+ [0-9]+ [0-9]+$' "$target" || fail "$what: the file is not whole lines"
+  fi
+  pass "$what: $(cat "$work/err")"
+done <<CASES
+the file size limit|4|$work/limited.txt|the file size limit is reached
+a full device|unlimited|/dev/full|the disk is full
+CASES
 
 # A FIFO is never waited on: with no reader yet, with a reader that goes
 # away, and with a reader that stops reading (its pipe shrunk to one page,
