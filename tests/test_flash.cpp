@@ -73,17 +73,32 @@ TEST(FlashAnalyser, ClipsOfKnownVerdicts)
         Clip clip;
         int32_t general_worst, red_worst;
         bool general_fails, red_fails;
+        int32_t anywhere;  // the most flashes of one pixel
     } cases[] = {
-        {"2 Hz black/white", flicker(2, white, black), 2, 0, false, false},
-        {"3 Hz black/white", flicker(3, white, black), 3, 0, false, false},
-        {"4 Hz black/white", flicker(4, white, black), 4, 0, true, false},
-        {"4 Hz over 20%", flicker(4, white, black, side * side / 5), 0, 0, false, false},
-        {"4 Hz over 30%", flicker(4, white, black, side * side * 3 / 10), 4, 0, true, false},
-        {"4 Hz saturated red", flicker(4, red, grey), 0, 4, false, true},
-        // Black to white and back over the three seconds, one level a step.
+        {"2 Hz black/white", flicker(2, white, black), 2, 0, false, false, 2},
+        {"3 Hz black/white", flicker(3, white, black), 3, 0, false, false, 3},
+        {"4 Hz black/white", flicker(4, white, black), 4, 0, true, false, 4},
+        {"4 Hz over 20%", flicker(4, white, black, side * side / 5), 0, 0, false, false, 4},
+        {"4 Hz over 30%", flicker(4, white, black, side * side * 3 / 10), 4, 0, true, false, 4},
+        {"4 Hz saturated red", flicker(4, red, grey), 0, 4, false, true, 4},
+        // Black to white and back over the three seconds, one level a step:
+        // one transition each way, more than a second apart.
         {"slow fade", [](int32_t f, int32_t) { return uint32_t(std::min(f, clip_frames - f) * 255 / 75) * 0x010101u; },
-         0, 0, false, false},
-        {"steady picture", [](int32_t, int32_t i) { return uint32_t(i) * 0x9E3779u & 0xFFFFFF; }, 0, 0, false, false},
+         0, 0, false, false, 0},
+        {"steady picture", [](int32_t, int32_t i) { return uint32_t(i) * 0x9E3779u & 0xFFFFFF; }, 0, 0, false, false, 0},
+        // Every pixel flickers at 4 Hz, but each at its own moment, as where
+        // things move: never a quarter of the picture at once.
+        {"4 Hz, each pixel in its own phase",
+         [](int32_t f, int32_t i) { return square(f + i % 25, 4) ? white : black; }, 0, 0, false, false, 4},
+        // A quarter and more of the picture turns to red and back at 4 Hz,
+        // each time in a different place.
+        {"4 Hz red, moving",
+         [](int32_t f, int32_t i) {
+             const int32_t cycle = f * 4 / flash_window_frames;
+             return (i + 100 * cycle) % 400 < 120 && square(f, 4) ? red : grey;
+         },
+         0, 4, false,
+         true, 2},
     };
     for (const auto& c : cases) {
         const Verdict v = analyse(c.clip);
@@ -91,10 +106,8 @@ TEST(FlashAnalyser, ClipsOfKnownVerdicts)
         EXPECT_EQ(v.red_worst, c.red_worst) << c.name;
         EXPECT_EQ(v.general_over > 0, c.general_fails) << c.name;
         EXPECT_EQ(v.red_over > 0, c.red_fails) << c.name;
+        EXPECT_EQ(v.anywhere, c.anywhere) << c.name;
     }
-    // The fade is one transition each way, however many steps it takes, and
-    // the two lie more than a second apart: no flash at all.
-    EXPECT_EQ(analyse(cases[6].clip).anywhere, 0);
 }
 
 TEST(FlashAnalyser, RefusesPicturesOfAnotherSize)

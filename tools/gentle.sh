@@ -20,15 +20,16 @@ for mode in default gentle; do
 done
 echo "gentle: docs/gentle/ remade; the README's table:"
 # One row per entry from the two tables: frames over the general and the red
-# threshold, and the worst second's flashes over a quarter of the picture,
-# without and with --gentle.
+# threshold, the worst second's flashes of the picture as a whole, and the
+# most flashes one pixel made in a second, without and with --gentle.
 entries() {
   awk -F, 'NR > 1 { if ($2 != last) { n++; name[n] = $3; first[n] = $1; last = $2 }
-                    to[n] = $1; go[n] += $6; ro[n] += $9; if ($4 > gw[n]) gw[n] = $4; if ($7 > rw[n]) rw[n] = $7 }
-           END { for (i = 1; i <= n; i++) print i - 1, name[i], first[i] "-" to[i], go[i], gw[i] + 0, ro[i], rw[i] + 0 }' OFS='|' "$1"
+                    to[n] = $1; go[n] += $6; ro[n] += $9; if ($4 > gw[n]) gw[n] = $4; if ($7 > rw[n]) rw[n] = $7
+                    if ($5 > px[n]) px[n] = $5; if ($8 > px[n]) px[n] = $8 }
+           END { for (i = 1; i <= n; i++) print i - 1, name[i], first[i] "-" to[i], go[i], gw[i] + 0, ro[i], rw[i] + 0, px[i] + 0 }' OFS='|' "$1"
 }
-echo "| entry | frames | general: frames over | worst second | red: frames over | worst second |"
-echo "|---|---|---|---|---|---|"
+echo "| entry | frames | general: frames over | worst second | red: frames over | worst second | one pixel's most |"
+echo "|---|---|---|---|---|---|---|"
 paste -d'|' <(entries "$work/default.csv") <(entries "$work/gentle.csv") |
-  awk -F'|' '{ printf "| %s %s | %s | %s / %s | %s / %s | %s / %s | %s / %s |\n", $1, $2, $3, $4, $11, $5, $12, $6, $13, $7, $14 }'
+  awk -F'|' '{ printf "| %s %s | %s | %s / %s | %s / %s | %s / %s | %s / %s | %s / %s |\n", $1, $2, $3, $4, $12, $5, $13, $6, $14, $7, $15, $8, $16 }'
 for mode in default gentle; do tail -1 "$work/$mode.txt"; done

@@ -159,8 +159,12 @@ inline void start(FLASH_PIXEL& p, uint32_t c)
     p = FLASH_PIXEL{m.luminance, m.far, m.u, m.v, 0, uint8_t(m.red), {0, 0}};
 }
 
+// The bits of what one step of a pixel found.
+constexpr uint32_t general_bit = 1, red_bit = 2;  // a general, a red transition
+constexpr uint32_t rise_bit = 4;                  // the general one is a rise
+
 // One more value of a pixel: updates its detector and answers the
-// transitions it makes (bit 0 general, bit 1 red). The same value again
+// transitions it makes, with their directions. The same value again
 // changes nothing, so unchanged pixels may be skipped.
 inline uint32_t step(FLASH_PIXEL& p, uint32_t c)
 {
@@ -170,11 +174,11 @@ inline uint32_t step(FLASH_PIXEL& p, uint32_t c)
     const bool rise = l - p.extreme >= step_min && p.extreme < dark_below;
     const bool fall = p.extreme - l >= step_min && l < dark_below;
     if (p.direction <= 0 && rise) {
-        kinds |= 1;
+        kinds |= general_bit | rise_bit;
         p.direction = 1;
         p.extreme = l;
     } else if (p.direction >= 0 && fall) {
-        kinds |= 1;
+        kinds |= general_bit;
         p.direction = -1;
         p.extreme = l;
     } else if ((p.direction > 0 && l > p.extreme) || (p.direction < 0 && l < p.extreme)) {
@@ -185,7 +189,7 @@ inline uint32_t step(FLASH_PIXEL& p, uint32_t c)
     // red, and away from red.
     if (red_step || m.red || (!p.red && m.far > p.far)) {
         p.u = m.u, p.v = m.v, p.far = m.far, p.red = m.red;
-        kinds |= red_step ? 2 : 0;
+        kinds |= red_step ? red_bit : 0;
     }
     return kinds;
 }
@@ -229,39 +233,46 @@ void flash_delete(FLASH** flash)
 }
 
 // Each pixel's transitions of the last 64 frames are bits of a word; the
-// window's are the lowest 50, and half their number is its flashes.
+// window's are the lowest 50, and half their number is its flashes. The
+// picture's own transitions are kept the same way.
 bool flash_add(FLASH* flash, const IMG* picture)
 {
     if (!flash || !fits(flash->width, flash->height, picture)) { flash_fail(); return false; }
     const size_t count = size_t(flash->width) * flash->height;
     const uint32_t* in = picture->pixels;
     constexpr uint64_t window = (uint64_t(1) << flash_window_frames) - 1;
-    constexpr int32_t most = flash_window_frames / 2;
-    int64_t histogram[2][most + 1] = {};
+    int64_t rising = 0, falling = 0, red = 0;
+    int32_t most[2] = {};
     const bool first = flash->frames == 0;
     for (size_t i = 0; i < count; i++) {
         uint32_t kinds = 0;
         if (first) start(flash->pixels[i], in[i]);
         else kinds = step(flash->pixels[i], in[i]);
+        rising += (kinds & (general_bit | rise_bit)) == (general_bit | rise_bit);
+        falling += (kinds & (general_bit | rise_bit)) == general_bit;
+        red += (kinds & red_bit) != 0;
         uint64_t* h = flash->history + 2 * i;
         for (int32_t k = 0; k < 2; k++) {
             h[k] = (h[k] << 1) | ((kinds >> k) & 1);
-            histogram[k][__builtin_popcountll(h[k] & window) / 2]++;
+            most[k] = std::max(most[k], __builtin_popcountll(h[k] & window) / 2);
         }
     }
-    // "25% or more" of the picture.
+    // "25% or more" of the picture. Where about as much of it darkens as
+    // brightens, something moves over it and the picture as a whole stays:
+    // it rises when a quarter rises together, half as much again as falls.
     const int64_t quarter = int64_t((count + 3) / 4);
+    int32_t general = 0;
+    if (rising >= quarter && 2 * rising >= 3 * falling) general = 1;
+    if (falling >= quarter && 2 * falling >= 3 * rising) general = -1;
+    // Like a pixel's, the picture's general transitions alternate, and its
+    // red ones (to or from red: they have no direction) count as they come.
+    const bool turned[2] = {general != 0 && general != flash->direction, red >= quarter};
+    if (general) flash->direction = general;
     for (int32_t k = 0; k < 2; k++) {
-        int64_t reached = 0;
-        int32_t area = 0, top = 0;
-        for (int32_t n = most; n >= 0; n--) {
-            if (!top && histogram[k][n]) top = n;
-            reached += histogram[k][n];
-            if (!area && reached >= quarter) area = n;
-        }
-        flash->second.area_flashes[k] = area;
-        flash->second.most_flashes[k] = top;
-        flash->second.over[k] = area > flash_threshold;
+        flash->transitions[k] = (flash->transitions[k] << 1) | uint64_t(turned[k]);
+        flash->second.area_flashes[k] = __builtin_popcountll(flash->transitions[k] & window) / 2;
+        flash->second.most_flashes[k] = most[k];
+        flash->second.over[k] = flash->second.area_flashes[k] > flash_threshold;
     }
     flash->frames++;
     return true;

@@ -11,11 +11,19 @@
 // at least 0.8 in linear light). A flash is a pair of opposing transitions:
 // the flashes of a second are its transitions halved, rounded down.
 //
-// FLASH, the analyser: frames at 50 a second; for the second ending at each
-// frame (that frame and the 49 before it) it counts each pixel's flashes,
-// and the flashing area is any quarter of the picture, connected or not.
-// A frame is over a threshold when a quarter of the picture or more has more
-// than three flashes in that second.
+// FLASH, the analyser: frames at 50 a second. A flash counts where it
+// happens over a quarter of the picture at once. At each frame it takes the
+// share of the picture whose detectors register a rise, the share that
+// registers a fall, and the share that registers a red transition. The
+// picture rises when a quarter or more rises and that is half as much again
+// as what falls (where about as much darkens as brightens, something moves
+// and the picture as a whole stays), and falls likewise; like a pixel's, its
+// general transitions alternate. It makes a red transition when a quarter
+// or more makes one. Its flashes in the second ending at a frame (that frame
+// and the 49 before it) are its transitions there halved, and the frame is
+// over a threshold when they are more than three. Beside that it reports the
+// most flashes any one pixel made in the second, the measure the limiter
+// holds to.
 //
 // FLASH_LIMIT, the limiter: it hands on each picture, but a change that
 // makes a transition is shown only in every 13th frame, and only while the
@@ -31,7 +39,7 @@ struct IMG;
 
 // Frames a second the analyser assumes, and so the frames in its window.
 constexpr int32_t flash_window_frames = 50;
-// Most flashes a second a quarter of the picture may show.
+// Most flashes a second the picture may show.
 constexpr int32_t flash_threshold = 3;
 // Transitions a pixel may make in any second while limited: two flashes.
 constexpr int32_t flash_limit_transitions = 5;
@@ -43,7 +51,7 @@ enum flash_kind : int32_t { flash_general = 0, flash_red = 1 };
 
 // What the analyser says about the second ending at the last frame added.
 struct FLASH_SECOND {
-    int32_t area_flashes[2];  // the flashes that a quarter of the picture reaches, by kind
+    int32_t area_flashes[2];  // the flashes of the picture as a whole, by kind
     int32_t most_flashes[2];  // the flashes of the pixel that flashes most
     bool over[2];             // area_flashes above flash_threshold
 };
@@ -55,6 +63,8 @@ struct FLASH {
     int32_t height;
     int64_t frames;        // frames added so far
     FLASH_SECOND second;   // about the last frame added
+    int32_t direction;     // the picture's last general transition: +1 a rise, -1 a fall, 0 none yet
+    uint64_t transitions[2];  // the picture's transitions of the last 64 frames, by kind
     FLASH_PIXEL* pixels;   // each pixel's detector, owned
     uint64_t* history;     // each pixel's transitions of the last 64 frames, two words a pixel, owned
 };

@@ -23,7 +23,7 @@ struct Entry {
     int32_t entry;
     int64_t first, last;
     int64_t over[2];
-    int32_t worst[2];     // the most flashes a quarter of the picture reached in one second
+    int32_t worst[2];     // the most flashes the picture made in one second
     int32_t anywhere[2];  // the most flashes any pixel made in one second
 };
 
