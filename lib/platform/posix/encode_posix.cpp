@@ -57,10 +57,13 @@ std::vector<std::string> encoder_arguments(const std::string& path, encode_kind 
                                            int32_t scale, bool sound, bool live)
 {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    // A live recording's failures are the program's one line to tell.
-    std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-loglevel", live ? "quiet" : "error", "-nostdin", "-y",
-                                  "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "bgr0",
-                                  "-video_size", size, "-framerate", std::to_string(frame_rate), "-i", "pipe:0"};
+    // A live recording's failures are the program's one line to tell. Any
+    // error ends ffmpeg with a failed status: without -xerror a write that
+    // fails only as the file is closed (at the file size limit) ends it well.
+    std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-loglevel", live ? "quiet" : "error", "-xerror",
+                                  "-nostdin", "-y", "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo",
+                                  "-pix_fmt", "bgr0", "-video_size", size, "-framerate", std::to_string(frame_rate),
+                                  "-i", "pipe:0"};
     if (sound)
         a.insert(a.end(), {"-probesize", "32", "-analyzeduration", "0", "-f", "s16le", "-ar", std::to_string(sound_rate),
                            "-ac", "1", "-i", "pipe:3"});
