@@ -4,7 +4,9 @@
 // again once the file is mended runs the demo; a build whose offline copy
 // was tampered with is not served again: the service worker drops the copy
 // and fetches the build afresh, or, without the network, the page says it
-// cannot load and runs once the network is back.
+// cannot load and runs once the network is back. Sound that cannot start
+// (the sound player missing, a browser that cannot open its audio) leaves
+// the demo running silently, and the status line says why in one line.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -79,6 +81,33 @@ export async function checkLoading(t) {
     fs.rmSync(copy, { recursive: true, force: true });
   }
   await checkTamperedCache(t);
+  await checkSoundMissing(t);
+}
+
+async function checkSoundMissing(t) {
+  const copy = copyBuild(t);
+  fs.rmSync(path.join(copy, 'vorn4026-worklet.js'));
+  const served = await t.serve(copy);
+  const noDevice = () => {
+    window.AudioContext = class { constructor() { throw new DOMException('no audio device', 'NotSupportedError'); } };
+  };
+  for (const [what, url, prepare, expected] of [
+    ['without its sound player', `${served.base}/vorn4026.html`, null,
+     /^No sound: the sound player \(vorn4026-worklet\.js\) could not load \(.+\); the demo runs silently\.$/],
+    ['where the browser cannot start its audio', `${t.base}/vorn4026.html`, noDevice,
+     /^No sound: the browser could not start its audio \(no audio device\); the demo runs silently\.$/],
+  ]) {
+    const { page, errors } = await t.openPage(prepare, { url });
+    const frames = await runs(page);
+    await sleep(2500);
+    const status = await page.$eval('#status', (line) => line.textContent);
+    const quiet = prepare ? errors.length === 0 : true;
+    t.check(frames > 20 && expected.test(status) && quiet, `${what} the demo runs silently and the status line says why`,
+            `${frames} frames, "${status}" ${prepare ? errors.join(' | ') : ''}`);
+    await page.close();
+  }
+  await served.stop();
+  fs.rmSync(copy, { recursive: true, force: true });
 }
 
 // The service worker's copy of the wasm replaced by bytes that do not compile.

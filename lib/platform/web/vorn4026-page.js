@@ -210,6 +210,12 @@ async function loadBuild() {
   return { factory: window.VornModule, compiled };
 }
 
+// Why there is no sound, in one line.
+function soundMissing(failure) {
+  if (!failure) return 'No Web Audio in this browser: the demo runs silently.';
+  return 'No sound: ' + failure.what + ' (' + oneLine(failure.error) + '); the demo runs silently.';
+}
+
 // Runs the page, unless the browser cannot run the demo at all.
 function main() {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
@@ -324,7 +330,7 @@ function main() {
     // The music muted from the start, as if O were the first key.
     if (startMuted) keys.press(111);
     const played = await sound.start();
-    if (played === false) note('No Web Audio in this browser: the demo runs silently.');
+    if (played === false) note(soundMissing(sound.failure));
     let loaded;
     try {
       loaded = await build;

@@ -5,6 +5,8 @@
 //   const sound = createSound(page, showLatency, showSilence);
 //   await sound.start();   // true with sound, false without it
 //   sound.play(int16Values); sound.clear();
+// Without sound, sound.failure says what failed ({ what, error }), or is
+// null where the browser has no Web Audio at all.
 
 // Keeps the latency of the last second: the values ahead of each block in
 // the worklet's queue, then the context's own processing and output
@@ -29,7 +31,12 @@ function watchOutput(page, context, showSilence) {
   let last = -1;
   let still = 0;
   let said = false;
-  setInterval(function () {
+  const timer = setInterval(function () {
+    // A context given up (its player could not load) says nothing more.
+    if (context.state === 'closed') {
+      clearInterval(timer);
+      return;
+    }
     const time = context.state === 'running' ? context.currentTime : -1;
     if (!page.running || document.hidden) still = 0;
     else still = time >= 0 && time !== last ? 0 : still + 1;
@@ -43,7 +50,7 @@ function watchOutput(page, context, showSilence) {
 }
 
 export function createSound(page, showLatency, showSilence) {
-  const sound = { context: null, node: null };
+  const sound = { context: null, node: null, failure: null };
   let ready = null;
 
   // Sets up Web Audio once, and resolves whether there is sound; without
@@ -64,6 +71,7 @@ export function createSound(page, showLatency, showSilence) {
     try {
       context = new AudioContextClass({ sampleRate: 44100, latencyHint: 'interactive' });
     } catch (error) {
+      sound.failure = { what: 'the browser could not start its audio', error };
       return (ready = Promise.resolve(false));
     }
     sound.context = context;
@@ -83,7 +91,9 @@ export function createSound(page, showLatency, showSilence) {
         page.audio.state = 'running';
         return true;
       } catch (error) {
+        sound.failure = { what: 'the sound player (vorn4026-worklet.js) could not load', error };
         sound.context = null;
+        context.close().catch(function () {});
         page.audio.state = 'none';
         return false;
       }
