@@ -47,11 +47,7 @@ static void toggle_fade(int8_t) { toggle(fade_on); }
 static void toggle_white(int8_t) { toggle(white_on); }
 static void toggle_stats(int8_t) { toggle(stats_on); }
 static void toggle_mute(int8_t) { toggle(muted); }
-static void pause(int8_t)
-{
-    toggle(paused);
-    demo_pause();
-}
+static void pause(int8_t) { toggle(paused); }
 static void record(int8_t)
 {
     xrec_toggle();
@@ -92,6 +88,9 @@ void demo_key(int8_t key)
     for (const demo_key_row& row : demo_keys) {
         if (!std::strchr(row.codes, char(key))) continue;
         row.act(key);
+        // The pause loop is entered by a direct call: the page's build
+        // unwinds to the browser between its polls only through those.
+        if (row.act == pause && paused) demo_pause();
         return;
     }
 }
