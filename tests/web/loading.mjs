@@ -2,9 +2,9 @@
 // missing or empty vorn4026.js, a missing vorn4026.wasm and one that does
 // not compile each say so in one line with a way to try again, and trying
 // again once the file is mended runs the demo; a build whose offline copy
-// was tampered with is not served again: the service worker drops the copy
-// and fetches the build afresh, or, without the network, the page says it
-// cannot load and runs once the network is back. Sound that cannot start
+// was tampered with or partly lost is not served again: the service worker
+// drops the copy and fetches the build afresh, or, without the network, the
+// page says it cannot load and runs once the network is back. Sound that cannot start
 // (the sound player missing, a browser that cannot open its audio) leaves
 // the demo running silently, and the status line says why in one line.
 import fs from 'node:fs';
@@ -110,15 +110,17 @@ async function checkSoundMissing(t) {
   fs.rmSync(copy, { recursive: true, force: true });
 }
 
-// The service worker's copy of the wasm replaced by bytes that do not compile.
-function tamper(page) {
-  return page.evaluate(async (bytes) => {
+// The service worker's copy of the wasm replaced by bytes that do not
+// compile, or (lost) taken out of the copy.
+function tamper(page, lost = false) {
+  return page.evaluate(async (bytes, lost) => {
     await navigator.serviceWorker.ready;
     for (let i = 0; i < 100 && (await caches.keys()).length !== 1; i++) await new Promise((r) => setTimeout(r, 100));
     const cache = await caches.open((await caches.keys())[0]);
-    await cache.put(new URL('vorn4026.wasm', location.href).href,
-                    new Response(new Uint8Array(bytes), { headers: { 'Content-Type': 'application/wasm' } }));
-  }, Array.from(garbage));
+    const url = new URL('vorn4026.wasm', location.href).href;
+    if (lost) await cache.delete(url);
+    else await cache.put(url, new Response(new Uint8Array(bytes), { headers: { 'Content-Type': 'application/wasm' } }));
+  }, Array.from(garbage), lost);
 }
 
 // Whether the worker's copy holds the wasm the server has, byte for byte.
@@ -142,11 +144,13 @@ async function checkTamperedCache(t) {
   let served = await t.serve(copy);
   const port = new URL(served.base).port;
   const { page } = await t.openPage(null, { url: `${served.base}/vorn4026.html` });
-  await tamper(page);
-  await page.reload({ waitUntil: 'load' });
-  const frames = await runs(page);
-  t.check(frames > 20, 'a tampered offline copy is not served: the page fetches the build afresh and runs', `${frames} frames`);
-  t.check(await cachedWhole(page, wasm), 'the service worker keeps the build afresh in place of the tampered copy');
+  for (const [what, lost] of [['a tampered', false], ['a partly lost', true]]) {
+    await tamper(page, lost);
+    await page.reload({ waitUntil: 'load' });
+    const frames = await runs(page);
+    t.check(frames > 20, `${what} offline copy is not served: the page fetches the build afresh and runs`, `${frames} frames`);
+    t.check(await cachedWhole(page, wasm), `the service worker keeps the build afresh in place of ${what} copy`);
+  }
 
   // Without the network the tampered copy is dropped all the same, and the page says it cannot load.
   await tamper(page);
