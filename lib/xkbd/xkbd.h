@@ -23,3 +23,16 @@ constexpr int8_t xkbd_f12 = int8_t(0x8c);
 // Waits until a key or another window event may be waiting, at most the
 // given microseconds; for loops that have nothing to do between polls.
 void xkbd_wait(int64_t microseconds);
+
+// The platforms' queue between their window's events and the polls: 16
+// presses, as the page's, so that taken one a frame a flood delays a quit
+// key by a third of a second at most. A full queue drops a press, but a
+// quit key takes the place of the newest press that does not quit.
+// Queues a press's text of `length` bytes (at most 8; 0 for a key without text).
+void xkbd_press(const char* text, int32_t length);
+// Asks for the window to close: the next take hands ESC, ahead of any press.
+void xkbd_press_close(void);
+// Writes the next waiting press into the record's text; false when none waits.
+bool xkbd_take(XKBD* keyboard);
+// Whether a press or a close waits.
+bool xkbd_pending(void);

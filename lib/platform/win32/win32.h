@@ -2,8 +2,8 @@
 //
 // One thread does everything: the frame loop pumps the window's messages
 // when it polls the keyboard (xkbd_win32.cpp), the window procedure
-// (xdpy_win32.cpp) hands typed keys and the close button to the keyboard's
-// queue, and the title command finds the window here.
+// (xdpy_win32.cpp) hands typed keys and the close button to XKBD's queue,
+// and the title command finds the window here.
 #pragma once
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -19,7 +19,3 @@
 HWND win32_window(void);
 // Takes every message waiting now and dispatches it to its window.
 void win32_pump(void);
-// A typed character (WM_CHAR, already turned into Latin-1), for the queue.
-void win32_key_typed(char code);
-// The window's close button, Alt+F4 or the system menu asked it to close.
-void win32_close_asked(void);

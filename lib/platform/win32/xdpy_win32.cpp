@@ -134,14 +134,16 @@ static int xdpy_without_caps(int code)
 static void xdpy_typed(WPARAM unit)
 {
     if (unit == 0 || unit > 0xFF) return;
-    win32_key_typed(char(xdpy_without_caps(int(unit))));
+    const char text = char(xdpy_without_caps(int(unit)));
+    xkbd_press(&text, 1);
 }
 
 // The function keys the demo acts on, as their codes.
 static void xdpy_function_key(WPARAM key)
 {
     const int8_t code = key == VK_F9 ? xkbd_f9 : key == VK_F11 ? xkbd_f11 : key == VK_F12 ? xkbd_f12 : 0;
-    if (code) win32_key_typed(char(code));
+    const char text = char(code);
+    if (code) xkbd_press(&text, 1);
 }
 
 static LRESULT CALLBACK xdpy_procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l)
@@ -160,7 +162,8 @@ static LRESULT CALLBACK xdpy_procedure(HWND hwnd, UINT message, WPARAM w, LPARAM
         if (w == VK_F10) return 0;
         break;
     case WM_CLOSE:
-        if (hwnd == window) win32_close_asked();
+        // The close button, Alt+F4 or the system menu.
+        if (hwnd == window) xkbd_press_close();
         return 0;
     case WM_ERASEBKGND:
         if (last_frame) return 1;

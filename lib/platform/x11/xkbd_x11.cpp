@@ -3,9 +3,8 @@
 // Every poll drains the whole event queue: key presses are kept in order in a
 // queue of their own (F9, F11 and F12 as their codes, xkbd.h), and every
 // other event goes to XDPY (repaints, size, close, destruction) or is dropped, so nothing
-// piles up in Xlib's queue whatever other programs send. The queue holds 16
-// presses, as the page's does: taken one a frame, a flood then delays a quit
-// key by a third of a second at most, and a quit key is never dropped.
+// piles up in Xlib's queue whatever other programs send. The queue is
+// XKBD's own (xkbd.h): a quit key is never dropped.
 #include "xkbd/xkbd.h"
 
 #include "base/base.h"
@@ -15,46 +14,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cstring>
 #include <poll.h>
 
 static void xkbd_fail(void) { base_report(false, "XKBD error"); }
-
-struct PRESS {
-    char text[8];
-    int length;  // 0 for a key without text
-};
-
-// Presses beyond this many waiting are dropped, but for the quit keys.
-static constexpr int press_capacity = 16;
-static PRESS presses[press_capacity];
-static int press_first = 0;
-static int press_count = 0;
-static bool close_requested = false;
-
-// ESC, q and Q end the run.
-static bool xkbd_quits(const PRESS& press)
-{
-    return press.length == 1 && (press.text[0] == 27 || press.text[0] == 'q' || press.text[0] == 'Q');
-}
-
-// Queues a press; a full queue drops it, unless it quits: then it takes the
-// place of the newest press that does not.
-static void xkbd_queue(const PRESS& press)
-{
-    if (press_count < press_capacity) {
-        presses[(press_first + press_count) % press_capacity] = press;
-        press_count++;
-        return;
-    }
-    if (!xkbd_quits(press)) return;
-    for (int i = press_count - 1; i >= 0; i--) {
-        PRESS& waiting = presses[(press_first + i) % press_capacity];
-        if (xkbd_quits(waiting)) continue;
-        waiting = press;
-        return;
-    }
-}
 
 // The code of a key without text that the demo acts on, or 0.
 static int8_t xkbd_function_code(KeySym symbol)
@@ -72,14 +34,14 @@ static int8_t xkbd_function_code(KeySym symbol)
 static void xkbd_take_press(XKeyEvent* key)
 {
     key->state &= ~LockMask;
-    PRESS press = {};
+    char text[8];
     KeySym symbol = NoSymbol;
-    press.length = XLookupString(key, press.text, sizeof press.text, &symbol, nullptr);
+    int length = XLookupString(key, text, sizeof text, &symbol, nullptr);
     if (const int8_t code = xkbd_function_code(symbol)) {
-        press.text[0] = char(code);
-        press.length = 1;
+        text[0] = char(code);
+        length = 1;
     }
-    xkbd_queue(press);
+    xkbd_press(text, length);
 }
 
 // Takes every event waiting now (not those that arrive meanwhile, so a flood
@@ -92,7 +54,7 @@ static void xkbd_drain(Display* connection, Window window)
         if (event.type == KeyPress) {
             if (event.xkey.window == window) xkbd_take_press(&event.xkey);
         } else if (xdpy_handle_event(&event)) {
-            close_requested = true;
+            xkbd_press_close();
         }
     }
 }
@@ -105,16 +67,7 @@ void xkbd_poll(XKBD* handle)
     Window window = xdpy_window();
     if (!connection || !window) return;
     xkbd_drain(connection, window);
-    if (close_requested) {
-        close_requested = false;
-        handle->text[0] = 27;
-        return;
-    }
-    if (!press_count) return;
-    const PRESS& press = presses[press_first];
-    std::memcpy(handle->text, press.text, size_t(press.length));
-    press_first = (press_first + 1) % press_capacity;
-    press_count--;
+    xkbd_take(handle);
 }
 
 // Sleeps on the connection until the server sends something or time is up
@@ -122,7 +75,7 @@ void xkbd_poll(XKBD* handle)
 void xkbd_wait(int64_t microseconds)
 {
     Display* connection = xdpy_connection();
-    if (!connection || press_count || close_requested || microseconds <= 0) return;
+    if (!connection || xkbd_pending() || microseconds <= 0) return;
     if (XPending(connection)) return;
     pollfd watch = {ConnectionNumber(connection), POLLIN, 0};
     const int64_t milliseconds = (microseconds + 999) / 1000;
