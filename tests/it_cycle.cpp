@@ -116,7 +116,7 @@ bool mosaic_of(const IMG* shown)
     return blocks.size() > 1;
 }
 
-void sound_sink(const uint8_t*, size_t bytes, void* user) { static_cast<CycleRun*>(user)->pending_sound += int64_t(bytes); }
+void sound_sink(const int16_t*, int32_t count, void* user) { static_cast<CycleRun*>(user)->pending_sound += 2 * int64_t(count); }
 
 // Notes the frame's entry; `demo::frame` still holds the drawn picture, before
 // blur or glare, and the sound since the previous frame belongs to that one.

@@ -21,12 +21,7 @@ namespace {
 
 std::vector<std::vector<int16_t>> blocks;
 
-void keep_block(const uint8_t* data, size_t size, void*)
-{
-    std::vector<int16_t> block(size / 2);
-    std::memcpy(block.data(), data, size);
-    blocks.push_back(block);
-}
+void keep_block(const int16_t* values, int32_t count, void*) { blocks.emplace_back(values, values + count); }
 
 SAMPLE* sound(int32_t index) { return static_cast<SAMPLE*>(list_get(demo::music->sounds, index)); }
 

@@ -19,12 +19,7 @@ std::vector<std::vector<int16_t>> writes;
 }  // namespace
 
 // The device seam: records what would go to the device.
-void xsnd_device_write(XSND*, const uint8_t* data, size_t size)
-{
-    std::vector<int16_t> block(size / 2);
-    std::memcpy(block.data(), data, size);
-    writes.push_back(block);
-}
+void xsnd_device_write(XSND*, const int16_t* values, int32_t count) { writes.emplace_back(values, values + count); }
 
 namespace {
 

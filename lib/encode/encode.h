@@ -41,8 +41,9 @@ encode_job* encode_start(const std::string& path, encode_kind kind, int32_t widt
 // Queues one frame of 0x00RRGGBB pixels. False, with the reason, when the
 // encoder has stopped taking input.
 bool encode_frame(encode_job* job, const uint32_t* pixels, std::string* problem);
-// Queues sound, 16-bit little-endian values.
-bool encode_sound(encode_job* job, const uint8_t* data, size_t size, std::string* problem);
+// Queues `count` values of sound, which go to ffmpeg as 16-bit little-endian
+// bytes.
+bool encode_sound(encode_job* job, const int16_t* values, size_t count, std::string* problem);
 // Hands over what is queued, ends the input and waits for the file to be
 // finished; frees the job. False, with the reason, when it failed: "ffmpeg
 // ended with status 1", "ffmpeg was killed by signal 9", "the disk is full",

@@ -245,7 +245,7 @@ void* worker_run(void* argument)
             r->sound_first = (r->sound_first + taken) % sound_capacity;
             r->sound_count -= taken;
             pthread_mutex_unlock(&r->lock);
-            ok = encode_sound(job, reinterpret_cast<const uint8_t*>(batch), size_t(taken) * 2, &problem);
+            ok = encode_sound(job, batch, size_t(taken), &problem);
             sent += taken;
             pthread_mutex_lock(&r->lock);
             continue;

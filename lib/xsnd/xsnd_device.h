@@ -27,6 +27,17 @@ struct XSND_DEVICE {
     bool may_vanish;   // enough failed writes in a row make it count as gone
 };
 
+// The catch-up rule of every device that tells its level, in one place:
+// counts the frame, and answers whether one block more goes with the
+// frame's own: none went in the last xsnd_catch_up_frames frames, and the
+// device, with what waits for it, has fallen `deficit` values below its
+// steady level, half a block or more. The caller that sends the block sets
+// `*credit` to 0; a new device starts at xsnd_catch_up_frames. Once in two
+// frames keeps up with a loop slowed to 34 frames a second by heavy frames,
+// and cannot fill a device fed at 25 frames a second.
+constexpr int32_t xsnd_catch_up_frames = 2;
+bool xsnd_catch_up_due(int32_t* credit, int32_t deficit, int32_t block_samples);
+
 // Opens a device on the writer's thread; null with the reason in `why`.
 typedef XSND_DEVICE* (*XSND_OPENER)(void* argument, char* why, size_t why_size);
 

@@ -6,6 +6,7 @@
 // and values are cut to their low 16 bits, never clamped. Without a block
 // (no device) the queue is kept as it is and nothing is written.
 #include "xsnd/xsnd.h"
+#include "xsnd/xsnd_device.h"
 #include "xsnd/xsnd_stream.h"
 
 #include "base/base.h"
@@ -108,6 +109,12 @@ int32_t xsnd_play(XSND* stream)
     if (stream->queue->count == 0) return 0;
     const int32_t count = xsnd_stream_next(stream);
     if (count > 0)
-        xsnd_device_write(stream, reinterpret_cast<const uint8_t*>(stream->block), size_t(count) * sizeof(int16_t));
+        xsnd_device_write(stream, stream->block, count);
     return stream->queue->count > 0 ? 1 : 0;
+}
+
+bool xsnd_catch_up_due(int32_t* credit, int32_t deficit, int32_t block_samples)
+{
+    if (*credit < xsnd_catch_up_frames) ++*credit;
+    return *credit >= xsnd_catch_up_frames && deficit >= block_samples / 2;
 }

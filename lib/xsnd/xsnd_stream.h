@@ -31,6 +31,6 @@ XSND* xsnd_stream_new_ready(void);
 // Frees the block, the queue and the record (not the queued SAMPLEs).
 void xsnd_stream_delete(XSND** stream);
 
-// Provided by each platform: writes `size` bytes of `data` to the device.
+// Provided by each platform: writes `count` 16-bit values to the device.
 // A failing or short write is not retried.
-void xsnd_device_write(XSND* stream, const uint8_t* data, size_t size);
+void xsnd_device_write(XSND* stream, const int16_t* values, int32_t count);

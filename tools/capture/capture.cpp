@@ -120,7 +120,7 @@ encode_job* encoder = nullptr;
 std::string png_dir_made;               // the picture directory, when this run made it
 std::vector<uint32_t> scaled;           // the frame enlarged by the scale
 std::vector<uint8_t> yuv;               // one y4m frame, three planes
-std::vector<uint8_t> pending_sound;     // bytes played since the last frame
+std::vector<int16_t> pending_sound;     // values played since the last frame
 bool keep_sound = false;                // something writes the sound
 int64_t frames_written = 0;
 int64_t sound_frames = 0;               // frames whose sound is written
@@ -232,14 +232,15 @@ void output_frame(Output& out, const void* a, size_t a_size, const void* b, size
 // Writes the sound of one frame: what was played, cut or padded to one frame's values.
 void write_frame_sound(void)
 {
-    uint8_t block[frame_sound_bytes] = {};
-    const size_t n = std::min(pending_sound.size(), sizeof block);
-    // A frame that played nothing has no bytes to copy (and no buffer).
-    if (n > 0) std::memcpy(block, pending_sound.data(), n);
+    int16_t block[frame_sound_values] = {};
+    const size_t n = std::min(pending_sound.size(), size_t(frame_sound_values));
+    // A frame that played nothing has no values to copy (and no buffer).
+    if (n > 0) std::memcpy(block, pending_sound.data(), n * sizeof(int16_t));
     pending_sound.clear();
-    output_frame(audio, block, sizeof block, nullptr, 0);
+    // The WAV and raw sound are the values as little-endian bytes, as they lie in memory here.
+    output_frame(audio, reinterpret_cast<const uint8_t*>(block), sizeof block, nullptr, 0);
     std::string problem;
-    if (encoder && options.sound_in_video && !failed && !encode_sound(encoder, block, sizeof block, &problem))
+    if (encoder && options.sound_in_video && !failed && !encode_sound(encoder, block, frame_sound_values, &problem))
         report_failure("cannot encode " + options.video_path + ": " + problem);
     sound_frames++;
 }
@@ -484,10 +485,10 @@ void on_frame(const IMG* frame, int64_t index, void*)
     }
 }
 
-void on_sound(const uint8_t* data, size_t size, void*)
+void on_sound(const int16_t* values, int32_t count, void*)
 {
     try {
-        pending_sound.insert(pending_sound.end(), data, data + size);
+        pending_sound.insert(pending_sound.end(), values, values + count);
     } catch (const std::bad_alloc&) {
         report_out_of_memory();
         stop_run();

@@ -16,7 +16,7 @@
 struct IMG;
 
 using headless_frame_sink = void (*)(const IMG* frame, int64_t index, void* user);
-using headless_sound_sink = void (*)(const uint8_t* data, size_t size, void* user);
+using headless_sound_sink = void (*)(const int16_t* values, int32_t count, void* user);
 using headless_limit_handler = void (*)(void* user);
 
 // Receives every frame as it is presented, numbered from 0.
@@ -48,4 +48,4 @@ void headless_jump_clock(int64_t microseconds);
 // Used by the headless platform sources among themselves.
 void headless_present(void);
 int8_t headless_next_key(void);
-void headless_sound_write(const uint8_t* data, size_t size);
+void headless_sound_write(const int16_t* values, int32_t count);

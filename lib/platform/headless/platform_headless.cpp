@@ -116,7 +116,7 @@ int8_t headless_next_key(void)
     return code;
 }
 
-void headless_sound_write(const uint8_t* data, size_t size)
+void headless_sound_write(const int16_t* values, int32_t count)
 {
-    if (sound_sink) sound_sink(data, size, sound_sink_user);
+    if (sound_sink) sound_sink(values, count, sound_sink_user);
 }

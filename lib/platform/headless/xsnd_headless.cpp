@@ -15,4 +15,4 @@ XSND* xsnd_new(void) { return xsnd_stream_new_ready(); }
 void xsnd_delete(XSND** stream) { xsnd_stream_delete(stream); }
 
 // Hands the block to the sound sink.
-void xsnd_device_write(XSND*, const uint8_t* data, size_t size) { headless_sound_write(data, size); }
+void xsnd_device_write(XSND*, const int16_t* values, int32_t count) { headless_sound_write(values, count); }

@@ -419,9 +419,10 @@ bool encode_frame(encode_job* encoder, const uint32_t* pixels, std::string* prob
     return encoder_queue(encoder, 0, reinterpret_cast<const uint8_t*>(pixels), encoder->frame_bytes, problem);
 }
 
-bool encode_sound(encode_job* encoder, const uint8_t* data, size_t size, std::string* problem)
+// The values as they lie in memory are the little-endian bytes ffmpeg is told of.
+bool encode_sound(encode_job* encoder, const int16_t* values, size_t count, std::string* problem)
 {
-    return encoder_queue(encoder, 1, data, size, problem);
+    return encoder_queue(encoder, 1, reinterpret_cast<const uint8_t*>(values), count * sizeof(int16_t), problem);
 }
 
 bool encode_finish(encode_job* encoder, std::string* problem)

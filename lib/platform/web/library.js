@@ -29,7 +29,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Signed 16-bit little-endian mono values; the page copies them.
-  web_sound_write: function (data, size) {
-    Module.page.sound(new Int16Array(HEAPU8.buffer, data, size >> 1));
+  web_sound_write: function (values, count) {
+    Module.page.sound(new Int16Array(HEAPU8.buffer, values, count));
   },
 });

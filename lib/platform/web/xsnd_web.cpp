@@ -8,7 +8,7 @@
 
 extern const MODULE_ID xsnd_module = {"XSND", "20261215", "VORN4026", "web", "platform"};
 
-extern "C" void web_sound_write(const uint8_t* data, int32_t size);
+extern "C" void web_sound_write(const int16_t* values, int32_t count);
 
 // Makes a stream that is always set up; `fd` stays -1, there is no device.
 XSND* xsnd_new(void) { return xsnd_stream_new_ready(); }
@@ -17,4 +17,4 @@ XSND* xsnd_new(void) { return xsnd_stream_new_ready(); }
 void xsnd_delete(XSND** stream) { xsnd_stream_delete(stream); }
 
 // Hands the block to the page.
-void xsnd_device_write(XSND*, const uint8_t* data, size_t size) { web_sound_write(data, int32_t(size)); }
+void xsnd_device_write(XSND*, const int16_t* values, int32_t count) { web_sound_write(values, count); }

@@ -37,8 +37,6 @@ static constexpr int32_t wave_headers = 5;
 // The level kept, and the level above which a frame's block is left out.
 static constexpr int32_t wave_steady = frame_sound_values * 5 / 2;
 static constexpr int32_t wave_most = wave_steady + frame_sound_values;
-// An extra block may follow the frame's own at most once in this many frames.
-static constexpr int32_t catch_up_frames = 2;
 // Frames of failed writes or full headers that make the device gone, and
 // frames between tries to open one again.
 static constexpr int32_t gone_frames = frame_rate;
@@ -177,7 +175,7 @@ struct XSND_OUTPUT {
 static bool xsnd_open(XSND_OUTPUT* out, char* why, size_t why_size)
 {
     out->device = xsnd_waveout_open(sound_rate, why, why_size);
-    out->credit = catch_up_frames;
+    out->credit = xsnd_catch_up_frames;
     out->trouble = 0;
     out->origin_us = 0;
     out->sent = 0;
@@ -206,8 +204,7 @@ static bool xsnd_clock_allows(XSND_OUTPUT* out, int32_t block_samples)
 // most once in a few frames.
 static bool xsnd_catch_up(XSND_OUTPUT* out, int32_t level, int32_t block_samples)
 {
-    if (out->credit < catch_up_frames) out->credit++;
-    if (out->credit < catch_up_frames || out->device->steady - level < block_samples / 2) return false;
+    if (!xsnd_catch_up_due(&out->credit, out->device->steady - level, block_samples)) return false;
     if (!xsnd_clock_allows(out, block_samples)) return false;
     out->credit = 0;
     return true;
@@ -234,7 +231,7 @@ static void xsnd_retry(XSND_OUTPUT* out)
 
 // Writes the frame's block, a catch-up block when the device needs one, or
 // nothing when it is ahead.
-void xsnd_device_write(XSND* stream, const uint8_t* data, size_t size)
+void xsnd_device_write(XSND* stream, const int16_t* values, int32_t count)
 {
     XSND_OUTPUT* out = static_cast<XSND_OUTPUT*>(stream->output);
     if (!out) return;
@@ -247,8 +244,7 @@ void xsnd_device_write(XSND* stream, const uint8_t* data, size_t size)
     const bool ahead = level > wave_most;
     bool written = true;
     if (!ahead) {
-        const int32_t count = int32_t(size / sizeof(int16_t));
-        written = device->write(device, reinterpret_cast<const int16_t*>(data), count);
+        written = device->write(device, values, count);
         out->sent += count;
         if (written && xsnd_catch_up(out, level, stream->block_samples)) {
             // The stream's next values, not a repeat.

@@ -39,10 +39,6 @@ static constexpr int64_t xsnd_alsa_wait_ns = int64_t(frame_period_us) * 1000;
 // Blocks waiting for ALSA's device: enough for a sink that takes its sound
 // in bursts, such as a pipe read once a second.
 static constexpr int32_t xsnd_alsa_depth = 24;
-// An extra block may follow the frame's own at most once in this many
-// frames: enough to keep up with a loop slowed to 34 frames a second by
-// heavy frames, not enough to fill a device fed at 25 frames a second.
-static constexpr int32_t xsnd_catch_up_frames = 2;
 
 // The frame side's hold on the writer.
 struct XSND_OUTPUT {
@@ -90,9 +86,8 @@ static void xsnd_detach(XSND* stream)
 // what waits for it, and room is left; at most once in a few frames.
 static bool xsnd_catch_up(XSND_OUTPUT* out, const XSND_WRITER_VIEW& view, int32_t block_samples)
 {
-    if (out->credit < xsnd_catch_up_frames) out->credit++;
-    if (view.steady <= 0 || view.level < 0 || view.room < 2 || out->credit < xsnd_catch_up_frames) return false;
-    if (view.steady - view.level - view.queued < block_samples / 2) return false;
+    const bool due = xsnd_catch_up_due(&out->credit, view.steady - view.level - view.queued, block_samples);
+    if (!due || view.steady <= 0 || view.level < 0 || view.room < 2) return false;
     out->credit = 0;
     return true;
 }
@@ -101,7 +96,7 @@ static bool xsnd_catch_up(XSND_OUTPUT* out, const XSND_WRITER_VIEW& view, int32_
 // Hands the frame's block to the writer, and a catch-up block when the
 // device needs one. Waits for room only while the device is not stuck; a
 // block without room, or for a device still opening or gone, is dropped.
-void xsnd_device_write(XSND* stream, const uint8_t* data, size_t size)
+void xsnd_device_write(XSND* stream, const int16_t* values, int32_t count)
 {
     XSND_OUTPUT* out = static_cast<XSND_OUTPUT*>(stream->output);
     if (!out) return;
@@ -115,7 +110,7 @@ void xsnd_device_write(XSND* stream, const uint8_t* data, size_t size)
     stream->rate = view.rate;
     out->stalled = view.room == 0;
     if (out->stalled) return;
-    xsnd_writer_put(out->writer, reinterpret_cast<const int16_t*>(data), int32_t(size / sizeof(int16_t)));
+    xsnd_writer_put(out->writer, values, count);
     if (!xsnd_catch_up(out, view, stream->block_samples)) return;
     // The stream's next values, not a repeat.
     const int32_t more = xsnd_stream_next(stream);
