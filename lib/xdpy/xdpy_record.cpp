@@ -34,6 +34,17 @@ void xdpy_delete(XDPY** display)
 
 XDPY* xdpy_current(void) { return current; }
 
+bool xdpy_keep(IMG** kept, IMG* frame)
+{
+    if (!*kept) *kept = img_new();
+    if (!*kept) return false;
+    if ((*kept)->width != frame->width || (*kept)->height != frame->height)
+        img_resize(*kept, frame->width, frame->height);
+    if (!(*kept)->pixels) return false;
+    img_copy(frame, *kept);
+    return true;
+}
+
 // The largest whole factor that fits, centred.
 XDPY_FIT xdpy_fit(int32_t frame_width, int32_t frame_height, int32_t window_width, int32_t window_height)
 {

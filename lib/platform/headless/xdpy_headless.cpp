@@ -13,13 +13,7 @@ static void xdpy_fail(void) { base_report(false, "XDPY error"); }
 static uint32_t window = 0;
 
 // Makes the record and a screen-sized window.
-XDPY* xdpy_new(void)
-{
-    XDPY* display = xdpy_record_new();
-    if (!display) return nullptr;
-    xdpy_open_window(display, screen_width, screen_height);
-    return display;
-}
+XDPY* xdpy_new(void) { return xdpy_record_open(screen_width, screen_height); }
 
 // The frames handed to the sink are the frames themselves: a scaled or
 // fullscreen window changes nothing here.

@@ -25,13 +25,7 @@ static uint8_t* rgba = nullptr;
 static bool shown = false;
 
 // Makes the record and a screen-sized canvas.
-XDPY* xdpy_new(void)
-{
-    XDPY* display = xdpy_record_new();
-    if (!display) return nullptr;
-    xdpy_open_window(display, screen_width, screen_height);
-    return display;
-}
+XDPY* xdpy_new(void) { return xdpy_record_open(screen_width, screen_height); }
 
 // The page sizes and scales the canvas itself.
 void xdpy_configure(int32_t, bool) {}

@@ -299,12 +299,7 @@ void xdpy_show(XDPY* display, IMG* frame)
 {
     if (!display || !frame || !frame->pixels || !window) { xdpy_fail(); return; }
     if (frame->width != display->width || frame->height != display->height) { xdpy_fail(); return; }
-    if (!last_frame) last_frame = img_new();
-    if (!last_frame) { xdpy_fail(); return; }
-    if (last_frame->width != frame->width || last_frame->height != frame->height)
-        img_resize(last_frame, frame->width, frame->height);
-    if (!last_frame->pixels) { xdpy_fail(); return; }
-    img_copy(frame, last_frame);
+    if (!xdpy_keep(&last_frame, frame)) { xdpy_fail(); return; }
     if (IsIconic(window)) return;
     HDC dc = GetDC(window);
     if (!dc) return;
