@@ -4,6 +4,7 @@
 #include "flash/flash.h"
 #include "img/img.h"
 
+#include "simd_targets.h"
 #include "splitmix.h"
 
 #include <gtest/gtest.h>
@@ -123,44 +124,54 @@ TEST(FlashAnalyser, RefusesPicturesOfAnotherSize)
 }
 
 // A picture of 64 x 64 pixels: a steady left half, and on the right a
-// flicker at 10 Hz, noise, and a slow fade, changing in runs that start and
-// end anywhere within a vector.
+// flicker at 10 Hz, noise among red, a slow fade, and where the vectors could
+// go wrong: colours all new (many of them sharing a slot of the measures'
+// table within one vector), the corners of the gamut (the largest changes of
+// chromaticity) and a top byte that varies. The changes run in runs that
+// start and end anywhere within a vector.
 uint32_t busy(int32_t f, int32_t i, uint64_t noise)
 {
+    static const uint32_t corners[] = {0xFF0000, 0x0000FF, 0x00FF00, 0xFF00FF, 0xFFFFFF, 0x000000, 0xFF2000};
     const int32_t x = i % 64, y = i / 64;
     if (x < 32) return uint32_t(x * 8) << 8 | uint32_t(y * 4);
-    if (y < 20) return square(f, 10) ? 0xFFFFFF : 0x000000;
-    if (y < 40) return (x + y + f) % 3 == 0 ? uint32_t(noise) & 0xFFFFFF : 0xFF0000;
+    if (y < 12) return square(f, 10) ? 0xFFFFFF : 0x000000;
+    if (y < 24) return (x + y + f) % 3 == 0 ? uint32_t(noise) & 0xFFFFFF : 0xFF0000;
+    if (y < 36) return uint32_t(noise) & 0xFFFFFF;
+    if (y < 44) return corners[(x * 3 + y + f / (1 + x % 4)) % 7];
+    if (y < 52) return (uint32_t(noise >> 32) & 0xFF000000u) | (square(f, 7) ? 0xFF0000 : 0x202020);
     return uint32_t(std::min(f, 255)) * 0x010101u;
 }
 
 TEST(FlashLimiter, KeepsEveryPixelToTwoFlashesASecondAndLeavesSteadyOnesSharp)
 {
-    FLASH_LIMIT* fast = flash_limit_new(64, 64);
-    FLASH_LIMIT* plain = flash_limit_new(64, 64);
-    FLASH* flash = flash_new(64, 64);
-    IMG* picture = picture_of(64, 64);
-    uint64_t seed = 7;
-    int64_t held = 0;
-    for (int32_t f = 0; f < 300; f++) {
-        for (int32_t i = 0; i < 64 * 64; i++) picture->pixels[i] = busy(f, i, splitmix_next(seed));
-        // Frames 20 ms apart on the pacing clock.
-        const IMG* a = flash_limit_apply(fast, picture, f, 1'000'000 + f * 20'000);
-        const IMG* b = flash_limit_apply_plain(plain, picture, f, 1'000'000 + f * 20'000);
-        ASSERT_TRUE(a && b);
-        ASSERT_EQ(std::memcmp(a->pixels, b->pixels, 64 * 64 * 4), 0) << "frame " << f;
-        EXPECT_EQ(fast->held, plain->held);
-        held += fast->held;
-        ASSERT_TRUE(flash_add(flash, a));
-        EXPECT_LE(flash->second.most_flashes[flash_general], 2) << "frame " << f;
-        EXPECT_LE(flash->second.most_flashes[flash_red], 2) << "frame " << f;
-        for (int32_t i = 0; i < 64 * 64; i += 64) EXPECT_EQ(a->pixels[i], picture->pixels[i]);
-    }
-    EXPECT_GT(held, 0);
-    img_delete(&picture);
-    flash_delete(&flash);
-    flash_limit_delete(&plain);
-    flash_limit_delete(&fast);
+    on_every_simd_target([] {
+        FLASH_LIMIT* fast = flash_limit_new(64, 64);
+        FLASH_LIMIT* plain = flash_limit_new(64, 64);
+        FLASH* flash = flash_new(64, 64);
+        IMG* picture = picture_of(64, 64);
+        uint64_t seed = 7;
+        int64_t held = 0;
+        for (int32_t f = 0; f < 300; f++) {
+            for (int32_t i = 0; i < 64 * 64; i++) picture->pixels[i] = busy(f, i, splitmix_next(seed));
+            // Frames 20 ms apart on the pacing clock.
+            const IMG* a = flash_limit_apply(fast, picture, f, 1'000'000 + f * 20'000);
+            const IMG* b = flash_limit_apply_plain(plain, picture, f, 1'000'000 + f * 20'000);
+            ASSERT_TRUE(a && b);
+            ASSERT_EQ(std::memcmp(a->pixels, b->pixels, 64 * 64 * 4), 0) << "frame " << f;
+            ASSERT_EQ(std::memcmp(fast->pixels, plain->pixels, 64 * 64 * 16), 0) << "detectors, frame " << f;
+            EXPECT_EQ(fast->held, plain->held);
+            held += fast->held;
+            ASSERT_TRUE(flash_add(flash, a));
+            EXPECT_LE(flash->second.most_flashes[flash_general], 2) << "frame " << f;
+            EXPECT_LE(flash->second.most_flashes[flash_red], 2) << "frame " << f;
+            for (int32_t i = 0; i < 64 * 64; i += 64) EXPECT_EQ(a->pixels[i], picture->pixels[i]);
+        }
+        EXPECT_GT(held, 0);
+        img_delete(&picture);
+        flash_delete(&flash);
+        flash_limit_delete(&plain);
+        flash_limit_delete(&fast);
+    });
 }
 
 TEST(FlashLimiter, ASecondOnThePacingClockHoldsFramesThatComeFast)

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -385,8 +386,19 @@ Opened limit_open(FLASH_LIMIT* limit, const IMG* picture, int64_t frame, int64_t
 
 }  // namespace
 
-// Whole vectors of unchanged pixels are passed over; what differs is
-// limited a short run at a time.
+// The vector detector reads the colour measures and the detectors as words.
+static_assert(sizeof(Measured) == 20 && offsetof(Measured, m) == 4 && offsetof(Color, far) == 4 &&
+                  offsetof(Color, u) == 8 && offsetof(Color, v) == 10 && offsetof(Color, red) == 12,
+              "a colour's measure is five words: colour, luminance, distance, u | v << 16, red");
+static_assert(sizeof(FLASH_PIXEL) == 16 && offsetof(FLASH_PIXEL, far) == 4 && offsetof(FLASH_PIXEL, u) == 8 &&
+                  offsetof(FLASH_PIXEL, v) == 10 && offsetof(FLASH_PIXEL, direction) == 12 &&
+                  offsetof(FLASH_PIXEL, red) == 13,
+              "a detector is four words: extreme, distance, u | v << 16, direction | red << 8");
+
+// Whole vectors of unchanged pixels are passed over; in the frames that show
+// no transition the vectors step the changed ones too. What is left (a
+// vector with a colour not yet measured, the frames that may show
+// transitions, the last pixels) is limited a short run at a time.
 IMG* flash_limit_apply(FLASH_LIMIT* limit, const IMG* picture, int64_t frame, int64_t now_us)
 {
     Pass pass;
@@ -396,8 +408,20 @@ IMG* flash_limit_apply(FLASH_LIMIT* limit, const IMG* picture, int64_t frame, in
     const uint32_t* in = picture->pixels;
     uint32_t* out = limit->shown->pixels;
     constexpr size_t run = 64;
+    uint32_t* state = reinterpret_cast<uint32_t*>(limit->pixels);
+    SIMD_DETECT detect = {in, out, state, reinterpret_cast<const uint32_t*>(cache), cache_bits, step_min, dark_below,
+                          uint32_t(red_step_squared)};
     for (size_t i = 0; i < count;) {
         i += simd_same_run(in + i, out + i, count - i);
+        // A vector with a colour not yet measured: the colours of the run
+        // are measured, and the vectors go on.
+        for (int32_t tries = 0; !pass.slot && tries < 2 && i < count; tries++) {
+            if (tries) {
+                for (size_t j = i; j < std::min(count, i + run); j++) measure(in[j]);
+            }
+            detect.in = in + i, detect.shown = out + i, detect.state = state + 4 * i;
+            i += simd_detect_hold(&detect, count - i, &pass.held);
+        }
         const size_t end = std::min(count, i + run);
         for (; i < end; i++)
             if (in[i] != out[i]) limit_pixel(pass, i, in[i], out);

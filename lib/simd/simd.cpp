@@ -37,6 +37,7 @@ size_t AddSaturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t SubSaturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t KeyedRow(const uint32_t*, uint32_t*, size_t) { return 0; }
 size_t SameRun(const uint32_t*, const uint32_t*, size_t) { return 0; }
+size_t DetectHold(const SIMD_DETECT*, size_t, int64_t*) { return 0; }
 bool BlurRows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
 bool GlareRows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
 #else
@@ -95,6 +96,80 @@ size_t SameRun(const uint32_t* a, const uint32_t* b, size_t count)
     size_t i = 0;
     for (; i + n <= count; i += n)
         if (!hn::AllTrue(d, hn::Eq(hn::LoadU(d, a + i), hn::LoadU(d, b + i)))) break;
+    return i;
+}
+
+// The detector's step, lane by lane as the plain one does it pixel by
+// pixel; all its values fit 32 bits (luminance up to 2^20, u and v below
+// 2^16, so each square of a difference too, and the sum is only compared
+// once both squares are under the limit).
+size_t DetectHold(const SIMD_DETECT* t, size_t count, int64_t* held)
+{
+    const D du;
+    const hn::RebindToSigned<D> d;
+    using V = hn::Vec<decltype(d)>;
+    const size_t n = hn::Lanes(d);
+    const auto* table = reinterpret_cast<const int32_t*>(t->table);
+    const V low24 = hn::Set(d, 0xFFFFFF), low16 = hn::Set(d, 0xFFFF), low8 = hn::Set(d, 0xFF), zero = hn::Zero(d);
+    const V one = hn::Set(d, 1), minus_one = hn::Set(d, -1), five = hn::Set(d, 5);
+    // At least step_min: more than one less (Highway compares integers by < and > only).
+    const V step_below = hn::Set(d, t->step_min - 1), dark_below = hn::Set(d, t->dark_below);
+    const auto red_step = hn::Set(du, t->red_step_squared);
+    const int shift = int(32 - t->table_bits);
+    int64_t holding = 0;
+    size_t i = 0;
+    for (; i + n <= count; i += n) {
+        const V c = hn::BitCast(d, hn::LoadU(du, t->in + i));
+        const V was = hn::BitCast(d, hn::LoadU(du, t->shown + i));
+        const auto changed = hn::Ne(c, was);
+        if (hn::AllFalse(d, changed)) continue;
+        const V key = hn::And(c, low24);
+        const auto hash = hn::ShiftRightSame(hn::Mul(hn::BitCast(du, key), hn::Set(du, 0x9E3779B1u)), shift);
+        const V at = hn::Mul(hn::BitCast(d, hash), five);
+        const V entry = hn::GatherIndex(d, table, at);
+        if (!hn::AllFalse(d, hn::AndNot(hn::Eq(entry, key), changed))) break;
+        const V l = hn::GatherIndex(d, table, hn::Add(at, one));
+        const V m_far = hn::GatherIndex(d, table, hn::Add(at, hn::Set(d, 2)));
+        const V m_uv = hn::GatherIndex(d, table, hn::Add(at, hn::Set(d, 3)));
+        const auto m_red = hn::Ne(hn::And(hn::GatherIndex(d, table, hn::Add(at, hn::Set(d, 4))), low8), zero);
+        hn::Vec<D> w0, w1, w2, w3;
+        hn::LoadInterleaved4(du, t->state + 4 * i, w0, w1, w2, w3);
+        const V extreme = hn::BitCast(d, w0), p_far = hn::BitCast(d, w1), p_uv = hn::BitCast(d, w2);
+        const V flags = hn::BitCast(d, w3);
+        const V direction = hn::ShiftRight<24>(hn::ShiftLeft<24>(flags));
+        const auto p_red = hn::Ne(hn::And(hn::ShiftRight<8>(flags), low8), zero);
+        // Luminance: a rise, else a fall, else an extreme pushed further.
+        const auto rise = hn::And(hn::And(hn::Lt(direction, one), hn::Gt(hn::Sub(l, extreme), step_below)),
+                                  hn::Lt(extreme, dark_below));
+        const auto fall = hn::AndNot(rise, hn::And(hn::And(hn::Gt(direction, minus_one), hn::Gt(hn::Sub(extreme, l), step_below)),
+                                                   hn::Lt(l, dark_below)));
+        const auto further = hn::Or(hn::And(hn::Gt(direction, zero), hn::Gt(l, extreme)),
+                                    hn::And(hn::Lt(direction, zero), hn::Lt(l, extreme)));
+        const V next_extreme = hn::IfThenElse(hn::Or(hn::Or(rise, fall), further), l, extreme);
+        const V next_direction = hn::IfThenElse(rise, one, hn::IfThenElse(fall, minus_one, direction));
+        // Red: the anchor's distance to the colour, and whether it moves.
+        const auto du_ = hn::BitCast(du, hn::Abs(hn::Sub(hn::And(p_uv, low16), hn::And(m_uv, low16))));
+        const V p_v = hn::BitCast(d, hn::ShiftRight<16>(hn::BitCast(du, p_uv)));
+        const V m_v = hn::BitCast(d, hn::ShiftRight<16>(hn::BitCast(du, m_uv)));
+        const auto dv_ = hn::BitCast(du, hn::Abs(hn::Sub(p_v, m_v)));
+        const auto uu = hn::Mul(du_, du_), vv = hn::Mul(dv_, dv_);
+        const auto far_apart = hn::Or(hn::Or(hn::Gt(uu, red_step), hn::Gt(vv, red_step)), hn::Gt(hn::Add(uu, vv), red_step));
+        const auto red_change = hn::And(hn::Or(p_red, m_red), hn::RebindMask(d, far_apart));
+        const auto moves = hn::Or(hn::Or(red_change, m_red), hn::AndNot(p_red, hn::Gt(m_far, p_far)));
+        const auto transition = hn::Or(hn::Or(rise, fall), red_change);
+        const auto keep = hn::AndNot(transition, changed);
+        holding += int64_t(hn::CountTrue(d, hn::And(changed, transition)));
+        const V next_red = hn::IfThenElse(moves, hn::IfThenElseZero(m_red, one), hn::IfThenElseZero(p_red, one));
+        const V next_flags =
+            hn::Or(hn::And(flags, hn::Set(d, int32_t(0xFFFF0000u))), hn::Or(hn::And(next_direction, low8), hn::ShiftLeft<8>(next_red)));
+        w0 = hn::BitCast(du, hn::IfThenElse(keep, next_extreme, extreme));
+        w1 = hn::BitCast(du, hn::IfThenElse(keep, hn::IfThenElse(moves, m_far, p_far), p_far));
+        w2 = hn::BitCast(du, hn::IfThenElse(keep, hn::IfThenElse(moves, m_uv, p_uv), p_uv));
+        w3 = hn::BitCast(du, hn::IfThenElse(keep, next_flags, flags));
+        hn::StoreInterleaved4(w0, w1, w2, w3, du, t->state + 4 * i);
+        hn::StoreU(hn::BitCast(du, hn::IfThenElse(keep, c, was)), du, t->shown + i);
+    }
+    *held += holding;
     return i;
 }
 
@@ -530,6 +605,7 @@ HWY_EXPORT(AddSaturate);
 HWY_EXPORT(SubSaturate);
 HWY_EXPORT(KeyedRow);
 HWY_EXPORT(SameRun);
+HWY_EXPORT(DetectHold);
 HWY_EXPORT(BlurRows);
 HWY_EXPORT(GlareRows);
 
@@ -561,6 +637,13 @@ size_t simd_keyed_row(const uint32_t* source, uint32_t* destination, size_t coun
 
 // Counts the equal pixels of whole vectors at the start of the spans.
 size_t simd_same_run(const uint32_t* a, const uint32_t* b, size_t count) { return SIMD_CALL(SameRun)(a, b, count); }
+
+// Steps the detectors of whole vectors of changed pixels, holding their transitions.
+size_t simd_detect_hold(const SIMD_DETECT* detect, size_t count, int64_t* held)
+{
+    if (!detect || !held || detect->table_bits == 0 || detect->table_bits > 31) return 0;
+    return SIMD_CALL(DetectHold)(detect, count, held);
+}
 
 // Blurs the rows with one radius where the vectors can.
 bool simd_blur_rows(const uint32_t* rows, size_t width, size_t count, uint32_t* out, size_t out_stride,
@@ -649,6 +732,7 @@ size_t simd_add_saturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t simd_sub_saturate(uint32_t*, size_t, uint32_t) { return 0; }
 size_t simd_keyed_row(const uint32_t*, uint32_t*, size_t) { return 0; }
 size_t simd_same_run(const uint32_t*, const uint32_t*, size_t) { return 0; }
+size_t simd_detect_hold(const SIMD_DETECT*, size_t, int64_t*) { return 0; }
 bool simd_blur_rows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
 bool simd_glare_rows(const uint32_t*, size_t, size_t, uint32_t*, size_t, size_t, int32_t) { return false; }
 size_t simd_targets(SIMD_TARGET* list, size_t max)

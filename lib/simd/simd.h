@@ -21,6 +21,27 @@ size_t simd_keyed_row(const uint32_t* source, uint32_t* destination, size_t coun
 // stops at the first vector that holds a difference.
 size_t simd_same_run(const uint32_t* a, const uint32_t* b, size_t count);
 
+// The flash limiter's detector in a frame that shows no transition: each
+// pixel of `in` that differs from `shown` steps its detector (four words a
+// pixel: luminance extreme, red anchor's distance from red, its u | v << 16,
+// direction | red << 8) with the measures of its colour from `table` (five
+// words an entry at (colour * 0x9E3779B1) >> (32 - table_bits): colour,
+// luminance, distance from red, u | v << 16, red). A step that makes no
+// transition is kept and the pixel shown; one that does changes nothing and
+// adds to `held`. Answers the pixels done, in whole vectors, stopping before
+// a vector with a colour the table lacks.
+struct SIMD_DETECT {
+    const uint32_t* in;
+    uint32_t* shown;
+    uint32_t* state;
+    const uint32_t* table;
+    uint32_t table_bits;
+    int32_t step_min;           // the least change of luminance that is a transition
+    int32_t dark_below;         // the darker side lies below it
+    uint32_t red_step_squared;  // a red change is a distance squared above it
+};
+size_t simd_detect_hold(const SIMD_DETECT* detect, size_t count, int64_t* held);
+
 // The blur's and the glare's rows: columns [0, out_width) of `count` rows of
 // `out` (`out_stride` apart) from as many rows of `width` columns (out_width
 // <= width) one after the other, columns outside them black. The
