@@ -4,11 +4,10 @@
 // The program runs its blocking loops unchanged: every sleep is an Asyncify
 // sleep, so the browser draws, plays and takes keys while the demo waits.
 // A browser timer wakes late by a millisecond or so; the lateness is carried
-// into the next sleep, so 50 frames a second hold on average. A long stall
-// (a hidden tab, whose timers run once a second) is forgotten rather than
-// made up, so a tab shown again resumes calmly, without a burst of frames.
+// into the next sleep (sleep_debt.h), so 50 frames a second hold on average.
 #include "platform/platform.h"
 #include "platform/web/web.h"
+#include "platform/web/sleep_debt.h"
 
 #include <cstring>
 #include <emscripten.h>
@@ -21,10 +20,7 @@ void web_frame_timed(double drawing_ms, double upload_ms, double whole_ms);
 
 namespace {
 
-// Lateness of the last sleep owed to the next one, microseconds.
-int64_t sleep_debt = 0;
-// At most this much lateness is made up; beyond, the stall is forgotten.
-constexpr int64_t sleep_debt_limit = 20000;
+SLEEP_DEBT sleep_debt = {};
 
 }  // namespace
 
@@ -33,15 +29,9 @@ int64_t platform_now_us(void) { return int64_t(web_clock_ms() * 1000.0); }
 void web_yield_us(int64_t microseconds)
 {
     const int64_t start = platform_now_us();
-    const int64_t wanted = microseconds - sleep_debt;
-    emscripten_sleep(wanted > 0 ? uint32_t((wanted + 500) / 1000) : 0);
-    // What is owed now is the wake-up's lateness against the shortened
-    // sleep, which already paid what was owed before: measured against the
-    // whole one, a timer that always wakes a little late (WebKit's, by a
-    // quarter of a millisecond a frame) would never be made up in full.
-    const int64_t late = (platform_now_us() - start) - wanted;
-    // Early wake-ups and long stalls leave nothing owed.
-    sleep_debt = (late > 0 && late <= sleep_debt_limit) ? late : 0;
+    const int64_t wanted = sleep_debt_wanted(&sleep_debt, microseconds);
+    emscripten_sleep(sleep_debt_ms(wanted));
+    sleep_debt_slept(&sleep_debt, wanted, platform_now_us() - start);
 }
 
 void platform_sleep_us(int64_t microseconds)
