@@ -172,10 +172,13 @@ void feed_stream(void)
     if (!audio) return;
     if (music && music->output) xsnd_queue(audio, music->output, 4);
     xsnd_play(audio);
+    // Cut only while a recording listens; passed over otherwise, so that a
+    // recording started later hears the loop where the stream plays it.
+    const bool heard = xrec_recording();
     bool ended = false;
-    const int32_t count =
-        sample_next_block16(music ? music->output : nullptr, &heard_position, frame_sound_values, heard_block, &ended);
-    xrec_sound(heard_block, count);
+    const int32_t count = sample_next_block16(music ? music->output : nullptr, &heard_position, frame_sound_values,
+                                              heard ? heard_block : nullptr, &ended);
+    if (heard) xrec_sound(heard_block, count);
 }
 
 // The music's re-arrangement period, never 0.

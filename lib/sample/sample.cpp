@@ -303,13 +303,13 @@ int32_t sample_next_block16(const SAMPLE* sample, int32_t* position, int32_t blo
     const int32_t length = (sample && sample->values) ? sample->length : 0;
     *ended = int64_t(*position) + block > length;
     if (!*ended) {
-        sample_cut16(out, sample->values + *position, block);
+        if (out) sample_cut16(out, sample->values + *position, block);
         *position += block;
         return block;
     }
     // The last block stays short: the next starts from the beginning.
     const int32_t count = length > *position ? length - *position : 0;
-    if (count > 0) sample_cut16(out, sample->values + *position, count);
+    if (count > 0 && out) sample_cut16(out, sample->values + *position, count);
     *position = 0;
     return count;
 }

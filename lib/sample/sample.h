@@ -41,8 +41,9 @@ void sample_copy_range(SAMPLE* source, SAMPLE* destination, int32_t count, int32
 void sample_line(SAMPLE* sample, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
 // Sound out: cuts the next block of at most `block` values from `*position`
-// on into `out` as 16-bit values (the low halves, never clamped) and moves
-// `*position` past it; answers the block's length. A block that would run
+// on into `out` as 16-bit values (the low halves, never clamped; with `out`
+// null the block is only passed over) and moves `*position` past it;
+// answers the block's length. A block that would run
 // past the end is the sample's last: it stays short (it may be empty),
 // `*ended` is set and `*position` goes back to 0. A null or empty sample
 // gives an empty last block.
