@@ -6,6 +6,7 @@
 #include "demo.h"
 
 #include "base/base.h"
+#include "platform/platform.h"
 #include "xdpy/xdpy.h"
 
 #include <cerrno>
@@ -39,22 +40,9 @@ static const char* const usage_format =
 // After the keys.
 static const char* const usage_tail_format =
     "Letter keys are lower case: with Shift held only Q does anything.\n"
-#if defined(_WIN32)
-    "F9 and F12 (recording the window, saving the frame) are not yet there on\n"
-    "Windows: vorn4026-capture records instead.\n"
-    "\n"
-    "environment:\n"
-    "  VORN4026_AUDIO=waveout|none   the sound device (default: Windows' own)\n"
+    "%s"  // what the platform lacks, and its sound devices
     "  VORN4026_FRAME_TIMES=FILE     write one line of timings per frame to FILE,\n"
     "                                which is replaced\n"
-#else
-    "\n"
-    "environment:\n"
-    "  VORN4026_AUDIO=oss|alsa|none  the sound device (default: /dev/dsp, else\n"
-    "                                ALSA's \"default\", else none)\n"
-    "  VORN4026_FRAME_TIMES=FILE     write one line of timings per frame to FILE,\n"
-    "                                which is replaced\n"
-#endif
     "\n"
     "Recording: vorn4026-capture (built beside the demo, in tools/capture/) runs\n"
     "the same demo without a display and writes %dx%d pictures, video and\n"
@@ -86,7 +74,7 @@ static void print_usage(void)
         std::printf(demo_keys[i].help, frame_rate / 2, frame_rate);
         std::putchar('\n');
     }
-    std::printf(usage_tail_format, screen_width, screen_height, sound_rate);
+    std::printf(usage_tail_format, platform_help(), screen_width, screen_height, sound_rate);
 }
 
 int demo_options(int argc, char** argv)

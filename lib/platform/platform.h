@@ -19,6 +19,9 @@ int64_t platform_now_us(void);
 void platform_sleep_us(int64_t microseconds);
 // Sleeps whole seconds (the start-up pause).
 void platform_sleep_s(uint32_t seconds);
+// The platform's part of --help, ending in a newline: what it lacks, then
+// "environment:" and its sound devices' line.
+const char* platform_help(void);
 // Runs one command line through the shell with its output and errors kept
 // from the terminal; the result is the shell's status.
 int platform_run(const char* command);

@@ -43,6 +43,9 @@ void platform_sleep_us(int64_t microseconds)
 
 void platform_sleep_s(uint32_t seconds) { virtual_now += int64_t(seconds) * 1000000; }
 
+// No sound device: the sinks take the sound.
+const char* platform_help(void) { return "\nenvironment:\n"; }
+
 // Runs nothing: the headless platform has no shell and no window title.
 int platform_run(const char*) { return 0; }
 

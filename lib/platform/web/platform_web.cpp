@@ -41,6 +41,9 @@ void platform_sleep_us(int64_t microseconds)
 
 void platform_sleep_s(uint32_t seconds) { emscripten_sleep(seconds * 1000u); }
 
+// The page asks for no help: its sound is the browser's.
+const char* platform_help(void) { return "\nenvironment:\n"; }
+
 // The one command the demo runs names its window ("... -set WM_NAME
 // VORN4026"); here it names the page. There is no shell for anything else.
 int platform_run(const char* command)

@@ -115,3 +115,12 @@ void platform_frame_ended(int64_t start, int64_t show_start, int64_t show_end, i
                  static_cast<long long>(work_end - start));
     std::fflush(times_file);
 }
+
+const char* platform_help(void)
+{
+    return "F9 and F12 (recording the window, saving the frame) are not yet there on\n"
+           "Windows: vorn4026-capture records instead.\n"
+           "\n"
+           "environment:\n"
+           "  VORN4026_AUDIO=waveout|none   the sound device (default: Windows' own)\n";
+}

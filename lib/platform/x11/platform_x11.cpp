@@ -27,6 +27,14 @@ void platform_sleep_us(int64_t microseconds)
 
 void platform_sleep_s(uint32_t seconds) { sleep(seconds); }
 
+const char* platform_help(void)
+{
+    return "\n"
+           "environment:\n"
+           "  VORN4026_AUDIO=oss|alsa|none  the sound device (default: /dev/dsp, else\n"
+           "                                ALSA's \"default\", else none)\n";
+}
+
 // The command's own output and error lines (a missing program, no display)
 // are not the demo's: they go to /dev/null, not to the terminal.
 int platform_run(const char* command)
