@@ -8,6 +8,9 @@
 #include "platform/platform.h"
 #include "platform/win32/win32.h"
 
+#include "base/base.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,11 +89,21 @@ int platform_run(const char* command)
 // Frame times, when asked for (VORN4026_FRAME_TIMES): one line a frame with
 // its start on the performance counter, the time from the start to the
 // show, the show, and the time from the start to the end of its work. The
-// file is replaced with the first frame; one that cannot be made is named
-// once and nothing is written.
+// file is replaced with the first frame; one that cannot be made, or that
+// cannot take more (a full disk), is named once with the reason and no
+// more is written.
 
 static std::FILE* times_file = nullptr;
 static bool times_asked = false;
+
+// Names the file and why it cannot be written; no more is written.
+static void times_refused(int error)
+{
+    std::fprintf(stderr, "vorn4026: cannot write the frame times to %s: %s\n",
+                 base_shown(std::getenv("VORN4026_FRAME_TIMES"), 200).c_str(), base_write_reason(error));
+    if (times_file) std::fclose(times_file);
+    times_file = nullptr;
+}
 
 static bool times_ready(void)
 {
@@ -99,7 +112,7 @@ static bool times_ready(void)
     const char* path = std::getenv("VORN4026_FRAME_TIMES");
     if (!path || !*path) return false;
     times_file = std::fopen(path, "wb");
-    if (!times_file) std::fprintf(stderr, "vorn4026: cannot write the frame times to %.200s\n", path);
+    if (!times_file) times_refused(errno);
     return times_file != nullptr;
 }
 
@@ -113,7 +126,7 @@ void platform_frame_ended(int64_t start, int64_t show_start, int64_t show_end, i
     std::fprintf(times_file, "%lld %lld %lld %lld\n", static_cast<long long>(start),
                  static_cast<long long>(show_start - start), static_cast<long long>(show_end - show_start),
                  static_cast<long long>(work_end - start));
-    std::fflush(times_file);
+    if (std::fflush(times_file) != 0) times_refused(errno);
 }
 
 const char* platform_help(void)
