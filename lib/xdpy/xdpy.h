@@ -45,14 +45,6 @@ XDPY* xdpy_current(void);
 // Makes a zero-filled record and makes it current (for the platforms'
 // xdpy_new).
 XDPY* xdpy_record_new(void);
-// xdpy_new where a window needs no connection: the record and a window of
-// the given size.
-inline XDPY* xdpy_record_open(int32_t width, int32_t height)
-{
-    XDPY* display = xdpy_record_new();
-    if (display) xdpy_open_window(display, width, height);
-    return display;
-}
 // Copies `frame` into `*kept`, made or resized to it as needed, for a
 // platform that repaints from its last frame; false when memory runs out.
 bool xdpy_keep(IMG** kept, IMG* frame);

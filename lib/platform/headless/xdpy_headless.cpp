@@ -1,5 +1,6 @@
 // XDPY, headless: a window that exists only as its size; a frame shown is
-// only counted (the frame recorder hands the frames to the sink).
+// only counted (the frame observer hands the frames to the sink). The rest
+// of its operations are xdpy_plain.cpp's.
 #include "xdpy/xdpy.h"
 
 #include "base/base.h"
@@ -11,18 +12,6 @@ extern const MODULE_ID xdpy_module = {"XDPY", "20261215", "VORN4026", "headless"
 static void xdpy_fail(void) { base_report(false, "XDPY error"); }
 
 static uint32_t window = 0;
-
-// Makes the record and a screen-sized window.
-XDPY* xdpy_new(void) { return xdpy_record_open(screen_width, screen_height); }
-
-// The frames handed to the sink are the frames themselves: a scaled or
-// fullscreen window changes nothing here.
-void xdpy_configure(int32_t, bool) {}
-void xdpy_toggle_fullscreen(void) {}
-
-// Nothing is drawn over the frames: the sink sees the frames alone.
-void xdpy_mark(bool) {}
-const IMG* xdpy_shown(int32_t*) { return nullptr; }
 
 // Replaces the window; identifiers count up as an X server's would.
 void xdpy_open_window(XDPY* display, int32_t width, int32_t height)

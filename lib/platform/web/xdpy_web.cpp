@@ -1,6 +1,6 @@
 // XDPY in a web browser: the window is the page's canvas, and a frame shown
 // is copied into it as RGBA bytes; the page scales the canvas by whole
-// factors with sharp pixels.
+// factors with sharp pixels. The rest of its operations are xdpy_plain.cpp's.
 #include "xdpy/xdpy.h"
 
 #include "base/base.h"
@@ -23,17 +23,6 @@ static uint32_t window = 0;
 static uint8_t* rgba = nullptr;
 // A picture went to the canvas since the keyboard last asked.
 static bool shown = false;
-
-// Makes the record and a screen-sized canvas.
-XDPY* xdpy_new(void) { return xdpy_record_open(screen_width, screen_height); }
-
-// The page sizes and scales the canvas itself.
-void xdpy_configure(int32_t, bool) {}
-
-// The page keeps its own fullscreen switch, recorder and mark.
-void xdpy_toggle_fullscreen(void) {}
-void xdpy_mark(bool) {}
-const IMG* xdpy_shown(int32_t*) { return nullptr; }
 
 // Resizes the canvas; identifiers count up as an X server's would.
 void xdpy_open_window(XDPY* display, int32_t width, int32_t height)
