@@ -191,21 +191,30 @@ async function fetchBuildFile(name) {
   return bytes;
 }
 
+// Runs a script by its address, as the page's own, which a strict content
+// policy allows where it would refuse a script made of fetched text.
+function runScript(name) {
+  return new Promise(function (resolve, reject) {
+    const script = document.createElement('script');
+    script.onload = resolve;
+    script.onerror = function () { reject(new Error(name + ' could not be run')); };
+    script.src = name;
+    document.head.appendChild(script);
+  });
+}
+
 // Fetches the module's script and its WebAssembly, compiles the one and
-// runs the other, which only defines the module's factory; resolves to
-// { factory, compiled }.
+// runs the other (from the cache the fetch filled), which only defines the
+// module's factory; resolves to { factory, compiled }.
 async function loadBuild() {
-  const [code, wasm] = await Promise.all([fetchBuildFile(runtimeName), fetchBuildFile('vorn4026.wasm')]);
+  const [, wasm] = await Promise.all([fetchBuildFile(runtimeName), fetchBuildFile('vorn4026.wasm')]);
   let compiled;
   try {
     compiled = await WebAssembly.compile(wasm);
   } catch (error) {
     throw new Error('vorn4026.wasm does not compile (' + oneLine(error) + ')');
   }
-  const script = document.createElement('script');
-  script.text = new TextDecoder().decode(code);
-  document.head.appendChild(script);
-  script.remove();
+  await runScript(runtimeName);
   if (typeof window.VornModule !== 'function') throw new Error(runtimeName + ' does not hold the demo');
   return { factory: window.VornModule, compiled };
 }
