@@ -8,9 +8,9 @@
 # not: were calls through pointers counted, every drawing operation would
 # be, since the failure reporter's printing writes through one, and the
 # drawing would run at half speed. The keys are acted on through the key
-# table's pointers, so the key handler and the pause, whose loop sleeps
-# between its polls, are named to Asyncify (else a paused demo would never
-# wake). The page (shell.html, with its script
+# table's pointers, but the pause loop, which sleeps between its polls, is
+# entered by a direct call from the key handler (demo/keys.cpp), so Asyncify
+# finds it too. The page (shell.html, with its script
 # modules vorn4026-*.js) starts the module on the first click, touch or key
 # press, which browsers need before sound.
 # After the link, the app icons that tools/icons/ drew (192 and 512 pixels)
@@ -24,7 +24,7 @@ set_target_properties(vorn4026 PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${VORN_WEB_OUTPUT}
   LINK_DEPENDS "${VORN_WEB_DIR}/shell.html;${VORN_WEB_DIR}/library.js;${VORN_WEB_DIR}/offline.py;${VORN_WEB_DIR}/sw.js;${VORN_WEB_DIR}/vorn4026.webmanifest;${VORN_WEB_MODULES}")
 target_link_options(vorn4026 PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=['main','demo::demo_key*','demo::pause*']"
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=['main']"
   -sMODULARIZE=1 -sEXPORT_NAME=VornModule -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMINIFY_HTML=0
   --shell-file ${VORN_WEB_DIR}/shell.html
