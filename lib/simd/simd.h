@@ -25,8 +25,8 @@ size_t simd_same_run(const uint32_t* a, const uint32_t* b, size_t count);
 // pixel of `in` that differs from `shown` steps its detector (four words a
 // pixel: luminance extreme, red anchor's distance from red, its u | v << 16,
 // direction | red << 8) with the measures of its colour from `table` (five
-// words an entry at (colour * 0x9E3779B1) >> (32 - table_bits): colour,
-// luminance, distance from red, u | v << 16, red). A step that makes no
+// words an entry, at ((colour & 0xFFFFFF) * 0x9E3779B1) >> (32 - table_bits):
+// colour, luminance, distance from red, u | v << 16, red). A step that makes no
 // transition is kept and the pixel shown; one that does changes nothing and
 // adds to `held`. Answers the pixels done, in whole vectors, stopping before
 // a vector with a colour the table lacks.
