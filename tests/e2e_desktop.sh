@@ -20,6 +20,7 @@ cases=(
   "||256x256 1"
   "--scale 3||768x768 3"
   "--fullscreen||1280x1024 4"
+  "--fullscreen --once||1280x1024 4"
   "|xdotool key --window %x F11|1280x1024 4"
   "|wmctrl -i -r %x -b add,maximized_vert,maximized_horz|"
   "|xdotool windowsize %x 700 300|700x300 1"

@@ -3,8 +3,11 @@
 // fits the part of the window on the screen, centred there on black. Prints
 // the size of that part and the factor. (xwd reads only that part.)
 //
-//   xt_present [--scale K] [--fullscreen] [--then COMMAND]
+//   xt_present [--scale K] [--fullscreen] [--once] [--then COMMAND]
 //
+// --once shows the frame once, as soon as the window is made, and then takes
+// no events for a second, as the demo's start-up picture is shown while the
+// assets are built.
 // COMMAND (run once the window is up, with %x replaced by the window's
 // identifier in hexadecimal) changes the window from outside, for example
 // through the window manager; the frame is shown again until the window's
@@ -54,11 +57,12 @@ static std::string with_window(std::string command)
 int main(int argc, char** argv)
 {
     int32_t scale = 1;
-    bool fullscreen = false;
+    bool fullscreen = false, once = false;
     std::string then;
     for (int i = 1; i < argc; i++) {
         if (!std::strcmp(argv[i], "--scale") && i + 1 < argc) scale = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--fullscreen")) fullscreen = true;
+        else if (!std::strcmp(argv[i], "--once")) once = true;
         else if (!std::strcmp(argv[i], "--then") && i + 1 < argc) then = argv[++i];
     }
     xdpy_configure(scale, fullscreen);
@@ -74,7 +78,12 @@ int main(int argc, char** argv)
     // and its size has held for half a second, running the command once the
     // window is up.
     int width = 0, height = 0, steady = 0;
-    for (int pass = 0; pass < 400 && steady < 25; pass++) {
+    if (once) {
+        xdpy_show(display, frame);
+        sleep(1);
+        window_size(&width, &height);
+    }
+    for (int pass = 0; !once && pass < 400 && steady < 25; pass++) {
         xdpy_show(display, frame);
         // F11 as the demo's keys take it.
         xkbd_poll(keyboard);

@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -42,6 +44,12 @@ static const char* problem = nullptr;
 // How windows open.
 static int32_t open_scale = 1;
 static bool open_fullscreen = false;
+// A window opened fullscreen whose first picture waits for the window
+// manager to make it so, until this moment (monotonic milliseconds).
+static bool fullscreen_pending = false;
+static int64_t fullscreen_deadline_ms = 0;
+// How long a window manager may take to make a new window fullscreen.
+static constexpr int64_t fullscreen_wait_ms = 2000;
 
 // The window's size as the server last told it.
 static int32_t window_width = 0;
@@ -192,6 +200,13 @@ static void xdpy_dress_window(void)
     XSelectInput(connection, window, KeyPressMask | ExposureMask | StructureNotifyMask);
 }
 
+static int64_t xdpy_now_ms(void)
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 // Replaces the window by a new one showing frames of the given size.
 void xdpy_open_window(XDPY* display, int32_t width, int32_t height)
 {
@@ -211,6 +226,8 @@ void xdpy_open_window(XDPY* display, int32_t width, int32_t height)
     window_width = w;
     window_height = h;
     view_stale = true;
+    fullscreen_pending = open_fullscreen;
+    fullscreen_deadline_ms = xdpy_now_ms() + fullscreen_wait_ms;
 }
 
 // Waits until the server has read every upload from the shared image, so it
@@ -373,12 +390,35 @@ static void xdpy_paint(bool whole)
     XFlush(connection);
 }
 
+// The first picture of a window opened fullscreen is shown at the screen's
+// size, scaled and centred as every frame is: the window manager's resize is
+// awaited, at most until the deadline (a manager may not honour the request).
+// Only the events that tell the window's size are taken; the rest stay
+// queued for the keyboard's poll.
+static void xdpy_await_fullscreen(void)
+{
+    fullscreen_pending = false;
+    const int32_t screen_w = DisplayWidth(connection, screen_number);
+    const int32_t screen_h = DisplayHeight(connection, screen_number);
+    for (;;) {
+        XEvent event;
+        while (XCheckTypedWindowEvent(connection, window, ReparentNotify, &event)) xdpy_handle_event(&event);
+        while (XCheckTypedWindowEvent(connection, window, ConfigureNotify, &event)) xdpy_handle_event(&event);
+        if (window_width >= screen_w && window_height >= screen_h) return;
+        const int64_t left = fullscreen_deadline_ms - xdpy_now_ms();
+        if (left <= 0) return;
+        pollfd watch = {ConnectionNumber(connection), POLLIN, 0};
+        poll(&watch, 1, int(std::min<int64_t>(left, 50)));
+    }
+}
+
 // Shows one frame of the record's size in the window.
 void xdpy_show(XDPY* display, IMG* frame)
 {
     if (!display || !frame || !frame->pixels || !connection || !window) { xdpy_fail(); return; }
     if (frame->width != display->width || frame->height != display->height) { xdpy_fail(); return; }
     if (!xdpy_keep(&last_frame, frame)) { xdpy_fail(); return; }
+    if (fullscreen_pending) xdpy_await_fullscreen();
     xdpy_paint(false);
 }
 
