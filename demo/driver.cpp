@@ -101,7 +101,13 @@ bool demo_started(void) { return started; }
 
 void demo_stop(void) { stop_asked = true; }
 
-bool demo_stopping(void) { return stop_asked; }
+// A stop signal (SIGTERM, SIGINT, SIGHUP) asks a stop as the quit keys do,
+// without their flash.
+bool demo_stopping(void)
+{
+    if (platform_stop_signal()) stop_asked = true;
+    return stop_asked;
+}
 
 // Set-up, flash, the frame loop and the teardown of one entry.
 void demo_run_part(const demo_part& part)
@@ -116,7 +122,7 @@ void demo_run_part(const demo_part& part)
 void demo_run_cycle(void)
 {
     for (int32_t i = 0; i < cycle_length; i++) {
-        if (stop_asked) return;
+        if (demo_stopping()) return;
         running_entry = i;
         demo_run_part(*part_cycle[i]);
     }
@@ -212,7 +218,7 @@ bool demo_frame_end(demo_overlay overlay, bool feed_music)
         demo_key(int8_t(keyboard->text[0]));
         keyboard->text[0] = 0;
     }
-    if (next_part || stop_asked) {
+    if (next_part || demo_stopping()) {
         // SPACE ends the part here, a stop the whole run: this frame is
         // neither counted nor paced.
         next_part = 0;

@@ -25,6 +25,12 @@ const char* platform_help(void);
 // Runs one command line through the shell with its output and errors kept
 // from the terminal; the result is the shell's status.
 int platform_run(const char* command);
+// From now on SIGTERM, SIGINT and SIGHUP (each unless ignored from the start,
+// as nohup does) ask the program to end, as the quit keys do; the headless
+// and web platforms take no signals.
+void platform_catch_stops(void);
+// The first of those signals that came, 0 while none has.
+int platform_stop_signal(void);
 // Takes a frame's picture when it has been shown, with the ellipses the
 // frame drew (the headless platform charges the frame's cost and hands the
 // picture on).

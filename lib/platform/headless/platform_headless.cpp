@@ -49,6 +49,10 @@ const char* platform_help(void) { return "\nenvironment:\n"; }
 // Runs nothing: the headless platform has no shell and no window title.
 int platform_run(const char*) { return 0; }
 
+// The capture tool takes its own signals.
+void platform_catch_stops(void) {}
+int platform_stop_signal(void) { return 0; }
+
 // A frame shown costs its virtual time and goes to the sink.
 void platform_frame_shown(const IMG* picture, int64_t ellipses)
 {

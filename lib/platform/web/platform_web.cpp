@@ -46,6 +46,10 @@ const char* platform_help(void) { return "\nenvironment:\n"; }
 
 // The one command the demo runs names its window ("... -set WM_NAME
 // VORN4026"); here it names the page. There is no shell for anything else.
+// A page has no signals.
+void platform_catch_stops(void) {}
+int platform_stop_signal(void) { return 0; }
+
 int platform_run(const char* command)
 {
     static const char marker[] = "WM_NAME ";

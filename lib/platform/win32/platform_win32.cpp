@@ -67,6 +67,10 @@ void platform_sleep_us(int64_t microseconds)
 
 void platform_sleep_s(uint32_t seconds) { Sleep(DWORD(seconds) * 1000); }
 
+// The stop signals are POSIX ones, which a Windows program does not get.
+void platform_catch_stops(void) {}
+int platform_stop_signal(void) { return 0; }
+
 // Only "xprop -id 0x<window> -set WM_NAME <title>" for the demo's own
 // window is understood, and sets its title: status 0. Any other command is
 // not found here (127), as a shell without the program would answer.

@@ -4,6 +4,7 @@
 #include "base/base.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -55,6 +56,37 @@ int platform_run(const char* command)
         if (fd >= 0) close(fd);
     return status;
 }
+
+// ---------------------------------------------------------------------------
+// The signals that ask for an end: the handler only notes the first, and the
+// frame loop acts on it. A helper thread blocks them all, so they reach the
+// frame loop's thread, whose waits they cut short.
+
+namespace {
+
+volatile sig_atomic_t stop_signal = 0;
+
+void on_stop_signal(int number)
+{
+    if (!stop_signal) stop_signal = number;
+}
+
+}  // namespace
+
+void platform_catch_stops(void)
+{
+    const int numbers[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int number : numbers) {
+        struct sigaction action = {};
+        if (sigaction(number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+        action = {};
+        action.sa_handler = on_stop_signal;
+        sigemptyset(&action.sa_mask);
+        sigaction(number, &action, nullptr);
+    }
+}
+
+int platform_stop_signal(void) { return stop_signal; }
 
 // ---------------------------------------------------------------------------
 // Frame times, when asked for: one line a frame with its start on the
