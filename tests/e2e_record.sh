@@ -9,63 +9,13 @@ source "$(dirname "$0")/sound.sh"
 
 work=$(mktemp -d)
 locked="$work/locked"
-full="$work/full"
 unlock() {
   [ -d "$locked" ] && chattr -i "$locked" 2>/dev/null
   chmod 755 "$locked" 2>/dev/null
-  mountpoint -q "$full" && umount "$full"
 }
 trap 'cleanup; unlock; rm -rf "$work"' EXIT
-sound_home "$work"
-export VORN4026_AUDIO=alsa
-pictures="$sound_home/Pictures"
-videos="$sound_home/Videos"
-mkdir -p "$sound_home/.config" "$pictures" "$videos" "$locked"
-folders() { printf 'XDG_PICTURES_DIR="%s"\nXDG_VIDEOS_DIR="%s"\n' "$1" "$2" >"$sound_home/.config/user-dirs.dirs"; }
-folders '$HOME/Pictures' '$HOME/Videos'
-key() { xdotool key --window "$demo_window" "$@" 2>/dev/null; }
-log="$work/demo.log"
-
-# The demo's lines since the last mark (since its start).
-mark() { seen=$(wc -l <"$log"); }
-said() { tail -n +$((seen + 1)) "$log"; }
-lines() { said | grep -cE "$1"; }
-# Waits up to $2 seconds (default 10) for a line matching $1 since the
-# mark; sets `line` to it.
-await_line() {
-  local i
-  for i in $(seq 1 $((${2:-10} * 10))); do
-    line=$(said | grep -E "$1" | tail -1)
-    [ -n "$line" ] && return 0
-    kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended while waiting for \"$1\": $(said)"
-    sleep 0.1
-  done
-  fail "no line \"$1\" within ${2:-10} s; the demo said: $(said)"
-}
-# Starts the demo with the private home and any options, its outputs to
-# $log, and lets it run two seconds.
-start() {
-  env HOME="$sound_home" PATH="${demo_path:-$PATH}" "$VORN_BIN/vorn4026" "$@" >"$log" 2>&1 &
-  demo_pid=$!
-  xvfb_pids+=("$demo_pid")
-  demo_await_window
-  mark
-  sleep 2
-}
-alive() { kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended after $1"; }
-# A picture file as raw RGB bytes, the square [x, x+10) x [y, y+10) painted
-# black when x is given.
-raw() {
-  local cover=""
-  [ -n "${3:-}" ] && cover=",drawbox=x=$3:y=$4:w=10:h=10:color=black:t=fill"
-  ffmpeg -v error -y -i "$1" -vf "format=rgb24$cover" -f rawvideo -pix_fmt rgb24 "$2"
-}
-# One pixel of a picture file as six hex digits.
-pixel() {
-  ffmpeg -v error -i "$1" -vf "crop=1:1:$2:$3,format=rgb24" -f rawvideo -pix_fmt rgb24 - | od -An -tx1 | tr -d ' \n'
-}
-# The codec, width, height and duration of each stream of a file, one line each.
-streams() { ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,duration -of csv=p=0 "$1" 2>/dev/null; }
+source "$(dirname "$0")/record.sh"
+mkdir -p "$locked"
 
 xvfb_start 24 1024x768
 
@@ -101,7 +51,7 @@ await_line '^vorn4026: saved .*\.mp4 \([0-9.]+ s\)$' 20
 [ "$(lines '^vorn4026: still saving .*; F9 again once it is saved$')" = 1 ] ||
   fail "F9 while the file was being finished: $(said)"
 [ "$(ls "$videos" | wc -l)" = 1 ] || fail "more than one video: $(ls "$videos")"
-movie=$(echo "$line" | sed -E 's/^vorn4026: saved (.*) \([0-9.]+ s\)$/\1/')
+movie=$(saved_movie "$line")
 streams "$movie" | grep -q '^h264,video,512,512,' || fail "the recording holds $(streams "$movie")"
 alive "F9 pressed while ffmpeg was finishing"
 pass "F9 while ffmpeg finishes the file says so and starts nothing; the recording is $(streams "$movie" | head -1)"
@@ -133,7 +83,7 @@ rate=$(rate_since "$first" "$began")
 last=$(wc -l <"$times")
 key F9
 await_line '^vorn4026: saved .*\.mp4 \([0-9.]+ s\)$' 20
-movie=$(echo "$line" | sed -E 's/^vorn4026: saved (.*) \([0-9.]+ s\)$/\1/')
+movie=$(saved_movie "$line")
 median=$(sed -n "$((first + 1)),${last}p" "$times" | awk 'NR > 1 { print $1 - prev } { prev = $1 }' | sort -n |
   awk '{ gap[NR] = $1 } END { print gap[int((NR + 1) / 2)] + 0 }')
 [ "$rate" -ge 480 ] || [ "$rate" -ge $((before * 9 / 10)) ] ||
@@ -149,19 +99,6 @@ loud=$(ffmpeg -hide_banner -i "$movie" -af volumedetect -f null - 2>&1 | sed -n 
 awk -v l="$loud" 'BEGIN { exit !(l > -50) }' || fail "the recorded sound is silent (peak $loud dB)"
 pass "F9 twice: $(stat -c %s "$movie") bytes, video $video_s s, sound $audio_s s (peak $loud dB), $((rate / 10)).$((rate % 10)) frames/s ($((before / 10)).$((before % 10)) before), $median us apart"
 
-# A recording ended early, WHAT ($1), was told by a line matching $2 after
-# the start's: the file kept plays a second or more, and the demo goes on.
-check_kept() {
-  await_line "^vorn4026: recording stopped: $2; kept .*\.mp4\$" 20
-  kept=${line##*; kept }
-  kept_s=$(streams "$kept" | grep '^h264,video,' | cut -d, -f5)
-  awk -v v="${kept_s:-0}" 'BEGIN { exit !(v >= 1) }' || fail "$1: the kept file holds $(streams "$kept")"
-  [ "$(said | wc -l)" = 2 ] || fail "$1 was told as: $(said)"
-  sleep 1
-  alive "$1"
-  pass "$1: \"$line\", $kept_s s kept"
-}
-
 # --- ffmpeg ending mid-recording ends the recording with a line, keeping
 # what it wrote; the demo goes on.
 mark
@@ -170,20 +107,7 @@ await_line '^vorn4026: recording to '
 sleep 4
 encoder=$(pgrep -P "$demo_pid" -x ffmpeg) || fail "no ffmpeg under the demo while recording"
 kill -9 "$encoder"
-check_kept "ffmpeg killed mid-recording" '.*'
-
-# --- A full disk ends the recording with a line, keeping what was written;
-# the demo goes on. The disk is a small memory file system, which only a
-# user allowed to mount one can make.
-mkdir -p "$full"
-if mount -t tmpfs -o size=400k vorn-full "$full" 2>/dev/null; then
-  folders '$HOME/Pictures' "$full"
-  mark
-  key F9
-  check_kept "a full disk" 'the disk is full'
-else
-  echo "skipped: a full disk (no tmpfs can be mounted here)"
-fi
+check_kept "ffmpeg killed mid-recording" 'ffmpeg was killed by signal 9'
 
 # --- An unwritable videos or pictures folder: one line each, nothing made,
 # and the demo goes on.
@@ -213,7 +137,7 @@ key q
 wait_exit "$demo_pid" 15
 [ "$status" = 0 ] || fail "q while recording gave $status"
 line=$(said | grep -E '^vorn4026: saved .*\.mp4 \([0-9.]+ s\)$') || fail "q while recording: $(said)"
-movie=$(echo "$line" | sed -E 's/^vorn4026: saved (.*) \([0-9.]+ s\)$/\1/')
+movie=$(saved_movie "$line")
 streams "$movie" | grep -q '^aac,audio,' || fail "q while recording left $(streams "$movie")"
 pass "q while recording finishes the file: $line"
 

@@ -1,15 +1,17 @@
 // XREC: the screenshot and the recording of the window.
 //
-// A screenshot copies the frame and writes the PNG on a thread; the next
-// waits for it. A recording has a worker thread that starts ffmpeg and feeds
-// it from two rings filled by the frame loop: a few frames, each with the
-// number of times the frame before it is repeated first (the 50ths of a
-// second it stayed on), and ten seconds of sound. A full frame ring leaves
-// the frame out; a full sound ring means ffmpeg has fallen ten seconds
-// behind, and the recording stops. F9 stops a recording at once for the
-// frame loop; the worker then hands over what is queued, waits for ffmpeg to
-// finish the file and says so. The program's end waits for both threads (for
-// ffmpeg at most ten seconds).
+// F12 queues a copy of the frame for a thread of its own, which writes each
+// PNG beside its final name and renames it into place, so a file is whole or
+// not there; the frame loop never waits for it. A recording has a worker
+// thread that starts ffmpeg and feeds it from two rings filled by the frame
+// loop: a few frames, each with the number of times the frame before it is
+// repeated first (the 50ths of a second it stayed on), and ten seconds of
+// sound. A full frame ring leaves the frame out; a full sound ring means
+// ffmpeg has fallen ten seconds behind, and the recording stops. F9 stops a
+// recording at once for the frame loop; the worker then hands over what is
+// queued, waits for ffmpeg to finish the file and says so, and an ffmpeg that
+// shows no sign of work is ended by the encoder's grace. The program's end,
+// a quit key, a stop signal or a lost window alike, waits for both threads.
 #include "xrec/xrec.h"
 
 #include "base/base.h"
@@ -23,10 +25,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/statvfs.h>
+#include <pwd.h>
+#include <stdio.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 extern const MODULE_ID xrec_module = {"XREC", "20261216", "VORN4026", "any", "platform"};
@@ -41,8 +47,10 @@ constexpr int64_t pause_gap_us = 250000;
 constexpr int64_t sound_slack = 5 * frame_sound_values;
 // Sound the worker takes from the ring at once.
 constexpr int32_t sound_batch = sound_rate / 5;
-// How long the program's end waits for ffmpeg to finish a file.
-constexpr int64_t finish_wait_s = 10;
+// The largest side a saved picture or a recording may have.
+constexpr int32_t largest_side = 4096;
+// Pictures that may wait to be written (a frame's copy each).
+constexpr int32_t shot_capacity = 240;
 
 struct Recording {
     pthread_t thread;
@@ -50,6 +58,9 @@ struct Recording {
     pthread_cond_t changed;
     std::string path;
     int32_t width = 0, height = 0, scale = 1;
+    // Set by the frame loop once the recording stops: from then on the
+    // encoder waits on ffmpeg only while it shows signs of work.
+    volatile sig_atomic_t stop = 0;
     // Shared with the worker, under the lock.
     uint32_t* frames = nullptr;      // frame_slots frames
     int32_t holds[frame_slots] = {};  // repeats of the frame before, first
@@ -75,14 +86,24 @@ int32_t shown_scale = 1;
 
 Recording* recording = nullptr;
 
-// The screenshot under way.
+// The pictures waiting to be written, oldest first, and their writer.
 struct Shot {
-    std::string path;
+    Shot* next = nullptr;
     uint32_t* pixels = nullptr;
     int32_t width = 0, height = 0, scale = 1;
+    time_t taken = 0;
 };
-pthread_t shot_thread;
-bool shot_running = false;
+struct Shots {
+    pthread_t thread;
+    pthread_mutex_t lock;
+    pthread_cond_t changed;
+    Shot* first = nullptr;
+    Shot** last = &first;
+    int32_t count = 0;
+    bool running = false;  // the writer has been started
+    bool ending = false;   // the writer ends once the queue is empty
+};
+Shots shots;
 bool exit_hooked = false;
 
 int64_t now_us(void)
@@ -105,20 +126,77 @@ std::string read_text(const std::string& path)
     return text;
 }
 
-// The user's folder for `name` as user-dirs.dirs gives it, else the current
-// folder, as a full path.
-std::string user_folder(const char* name)
+// The home folder: $HOME, else the user's entry in the password file; ""
+// when there is none.
+std::string home_folder(void)
 {
     const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    char buffer[4096];
+    passwd entry, *found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return "";
+}
+
+// The user's folder for `name` as user-dirs.dirs gives it, else the home
+// folder, as xdg-user-dir names them; never the current folder, which may
+// be anything (./run.sh works in the source tree). "" after one line when
+// there is no home folder either.
+std::string user_folder(const char* name)
+{
+    const std::string home = home_folder();
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string file;
     if (config && config[0] == '/') file = std::string(config) + "/user-dirs.dirs";
-    else if (home && *home) file = std::string(home) + "/.config/user-dirs.dirs";
+    else if (!home.empty()) file = home + "/.config/user-dirs.dirs";
     char folder[4096];
-    if (!file.empty() && xrec_user_dir(read_text(file).c_str(), name, home ? home : "", folder, sizeof folder))
+    if (!file.empty() && xrec_user_dir(read_text(file).c_str(), name, home.c_str(), folder, sizeof folder))
         return folder;
-    char here[4096];
-    return getcwd(here, sizeof here) ? here : ".";
+    if (home.empty()) std::fputs("vorn4026: cannot save: there is no home folder (HOME is not set)\n", stderr);
+    return home;
+}
+
+// Why a write failed, for the end of a line.
+const char* write_reason(int error) { return error == ENOSPC ? "the disk is full" : std::strerror(error); }
+
+// The name vorn4026-<date>-<time> in the folder, for the moment given.
+std::string stamped_base(const std::string& folder, time_t moment)
+{
+    char stamp[32];
+    tm local;
+    localtime_r(&moment, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string base = folder;
+    if (base.empty() || base.back() != '/') base += '/';
+    return base + "vorn4026-" + stamp;
+}
+
+// The `n`th name for a base: the base itself, then base-2, base-3, ...
+std::string numbered(const std::string& base, int64_t n, const char* ending)
+{
+    return n > 1 ? base + "-" + std::to_string(n) + ending : base + ending;
+}
+
+// Names taken in a row share a base: the next tries on from the last
+// number used, so a storm of F12 within one second costs no search.
+struct Numbering {
+    std::string base;
+    int64_t n = 1;
+};
+
+// Tries names from the last number used for this base until `take` answers
+// other than EEXIST; answers the name taken, or "" with errno set.
+template <typename Take>
+std::string take_name(Numbering& numbering, const std::string& base, const char* ending, Take take)
+{
+    if (numbering.base != base) numbering = {base, 1};
+    for (;; numbering.n++) {
+        const std::string path = numbered(base, numbering.n, ending);
+        if (take(path)) return path;
+        if (errno != EEXIST) return "";
+    }
 }
 
 // Makes a new empty file vorn4026-<date>-<time><ending> in the folder (with
@@ -126,30 +204,36 @@ std::string user_folder(const char* name)
 // line saying why.
 std::string claim_file(const std::string& folder, const char* ending)
 {
-    char stamp[32];
-    const time_t now = std::time(nullptr);
-    tm local;
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string base = folder;
-    if (base.empty() || base.back() != '/') base += '/';
-    base += std::string("vorn4026-") + stamp;
-    for (int n = 1; n < 100; n++) {
-        char suffix[16] = "";
-        if (n > 1) std::snprintf(suffix, sizeof suffix, "-%d", n);
-        const std::string path = base + suffix + ending;
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            close(fd);
-            return path;
-        }
-        if (errno != EEXIST) {
-            std::fprintf(stderr, "vorn4026: cannot save in %s: %s\n", folder.c_str(), std::strerror(errno));
-            return "";
-        }
-    }
-    std::fprintf(stderr, "vorn4026: cannot save in %s: too many files named %s\n", folder.c_str(), base.c_str());
-    return "";
+    static Numbering numbering;
+    if (folder.empty()) return "";
+    const auto make = [](const std::string& p) {
+        const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) close(fd);
+        return fd >= 0;
+    };
+    const std::string path = take_name(numbering, stamped_base(folder, std::time(nullptr)), ending, make);
+    if (path.empty()) std::fprintf(stderr, "vorn4026: cannot save in %s: %s\n", folder.c_str(), std::strerror(errno));
+    return path;
+}
+
+// Moves a finished file to `path` unless a file of that name exists; false
+// with errno set. File systems without the exclusive rename get a link.
+bool place_file(const std::string& from, const std::string& path)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (link(from.c_str(), path.c_str()) != 0) return false;
+    unlink(from.c_str());
+    return true;
+}
+
+// The factor a picture or recording of the frame is kept at: the one the
+// screen shows, at most the largest side allowed.
+int32_t kept_scale(int32_t scale, int32_t width, int32_t height)
+{
+    const int32_t side = width > height ? width : height;
+    const int32_t most = side > 0 ? largest_side / side : 1;
+    return scale < 1 ? 1 : scale > most ? (most < 1 ? 1 : most) : scale;
 }
 
 // Whether the file system holding `path` has no room left.
@@ -160,55 +244,117 @@ bool disk_full(const std::string& path)
 }
 
 // ---------------------------------------------------------------------------
-// The screenshot.
+// The screenshots.
 
-void* shot_run(void* argument)
+// Writes one picture beside its final name, then moves it there: an end at
+// any moment leaves the whole PNG or none.
+void shot_save(const Shot* shot)
 {
-    Shot* shot = static_cast<Shot*>(argument);
-    const int64_t size = png_write(shot->path.c_str(), shot->pixels, shot->width, shot->height, shot->width, shot->scale);
-    if (size >= 0) {
-        std::fprintf(stderr, "vorn4026: saved %s\n", shot->path.c_str());
-    } else {
-        std::fprintf(stderr, "vorn4026: cannot save %s: %s\n", shot->path.c_str(), std::strerror(errno));
-        std::remove(shot->path.c_str());
+    static Numbering numbering;
+    const std::string folder = user_folder("XDG_PICTURES_DIR");
+    if (folder.empty()) return;
+    const std::string base = stamped_base(folder, shot->taken);
+    std::string beside = folder + (folder.back() == '/' ? "" : "/") + ".vorn4026-XXXXXX.png";
+    const int fd = mkostemps(beside.data(), 4, O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "vorn4026: cannot save in %s: %s\n", folder.c_str(), std::strerror(errno));
+        return;
     }
-    std::free(shot->pixels);
-    delete shot;
+    close(fd);
+    if (png_write(beside.c_str(), shot->pixels, shot->width, shot->height, shot->width, shot->scale) < 0) {
+        const int error = errno;
+        unlink(beside.c_str());
+        std::fprintf(stderr, "vorn4026: cannot save %s.png: %s\n", base.c_str(), write_reason(error));
+        return;
+    }
+    const std::string path =
+        take_name(numbering, base, ".png", [&](const std::string& p) { return place_file(beside, p); });
+    if (path.empty()) {
+        const int error = errno;
+        unlink(beside.c_str());
+        std::fprintf(stderr, "vorn4026: cannot save %s.png: %s\n", base.c_str(), write_reason(error));
+        return;
+    }
+    std::fprintf(stderr, "vorn4026: saved %s\n", path.c_str());
+}
+
+// The writer: the queue in order, until it is empty once the end has come.
+void* shots_run(void*)
+{
+    pthread_mutex_lock(&shots.lock);
+    for (;;) {
+        while (!shots.first && !shots.ending) pthread_cond_wait(&shots.changed, &shots.lock);
+        Shot* shot = shots.first;
+        if (!shot) break;
+        shots.first = shot->next;
+        if (!shots.first) shots.last = &shots.first;
+        pthread_mutex_unlock(&shots.lock);
+        shot_save(shot);
+        std::free(shot->pixels);
+        delete shot;
+        pthread_mutex_lock(&shots.lock);
+        shots.count--;
+    }
+    pthread_mutex_unlock(&shots.lock);
     return nullptr;
 }
 
-void shot_wait(void)
+// Writes every picture queued and ends the writer.
+void shots_finish(void)
 {
-    if (!shot_running) return;
-    pthread_join(shot_thread, nullptr);
-    shot_running = false;
+    if (!shots.running) return;
+    pthread_mutex_lock(&shots.lock);
+    shots.ending = true;
+    pthread_cond_broadcast(&shots.changed);
+    pthread_mutex_unlock(&shots.lock);
+    pthread_join(shots.thread, nullptr);
+    shots.running = false;
 }
 
+// F12: a copy of the frame joins the queue; the writer starts with the
+// first.
 void shot_take(void)
 {
     if (!shown_frame || !shown_frame->pixels) {
         std::fputs("vorn4026: no frame has been shown yet to save\n", stderr);
         return;
     }
-    const std::string path = claim_file(user_folder("XDG_PICTURES_DIR"), ".png");
-    if (path.empty()) return;
-    shot_wait();
-    Shot* shot = new Shot;
-    shot->path = path;
-    shot->width = shown_frame->width;
-    shot->height = shown_frame->height;
-    shot->scale = shown_scale;
-    const size_t bytes = size_t(shot->width) * shot->height * sizeof(uint32_t);
-    shot->pixels = static_cast<uint32_t*>(std::malloc(bytes));
-    if (shot->pixels) std::memcpy(shot->pixels, shown_frame->pixels, bytes);
-    if (!shot->pixels || !thread_start(&shot_thread, shot_run, shot)) {
-        std::fprintf(stderr, "vorn4026: cannot save %s: out of memory\n", path.c_str());
-        std::remove(path.c_str());
-        std::free(shot->pixels);
+    if (!shots.running) {
+        thread_sync_init(&shots.lock, &shots.changed);
+        if (!thread_start(&shots.thread, shots_run, nullptr)) {
+            std::fputs("vorn4026: cannot save the picture: out of memory\n", stderr);
+            pthread_cond_destroy(&shots.changed);
+            pthread_mutex_destroy(&shots.lock);
+            return;
+        }
+        shots.running = true;
+    }
+    pthread_mutex_lock(&shots.lock);
+    const int32_t waiting = shots.count;
+    pthread_mutex_unlock(&shots.lock);
+    if (waiting >= shot_capacity) {
+        std::fprintf(stderr, "vorn4026: cannot save the picture: %d are still being saved\n", int(waiting));
+        return;
+    }
+    Shot* shot = new (std::nothrow) Shot;
+    const size_t bytes = size_t(shown_frame->width) * shown_frame->height * sizeof(uint32_t);
+    if (shot) shot->pixels = static_cast<uint32_t*>(std::malloc(bytes));
+    if (!shot || !shot->pixels) {
+        std::fputs("vorn4026: cannot save the picture: out of memory\n", stderr);
         delete shot;
         return;
     }
-    shot_running = true;
+    std::memcpy(shot->pixels, shown_frame->pixels, bytes);
+    shot->width = shown_frame->width;
+    shot->height = shown_frame->height;
+    shot->scale = kept_scale(shown_scale, shot->width, shot->height);
+    shot->taken = std::time(nullptr);
+    pthread_mutex_lock(&shots.lock);
+    *shots.last = shot;
+    shots.last = &shot->next;
+    shots.count++;
+    pthread_cond_broadcast(&shots.changed);
+    pthread_mutex_unlock(&shots.lock);
 }
 
 // ---------------------------------------------------------------------------
@@ -219,7 +365,8 @@ void* worker_run(void* argument)
     Recording* r = static_cast<Recording*>(argument);
     const size_t pixels = size_t(r->width) * r->height;
     std::string problem;
-    encode_job* job = encode_start(r->path, encode_kind::mp4, r->width, r->height, r->scale, true, true, nullptr, &problem);
+    encode_job* job =
+        encode_start(r->path, encode_kind::mp4, r->width, r->height, r->scale, true, true, &r->stop, &problem);
     uint32_t* previous = static_cast<uint32_t*>(std::calloc(pixels, sizeof(uint32_t)));
     int16_t* batch = static_cast<int16_t*>(std::malloc(sound_batch * sizeof(int16_t)));
     bool ok = job && previous && batch;
@@ -274,17 +421,27 @@ void* worker_run(void* argument)
     std::free(previous);
     std::free(batch);
 
+    // The first failure is the reason: what the end brings after it (a pipe
+    // that ffmpeg had already left) is its echo.
     std::string ended;
     const bool finished = job && encode_finish(job, &ended);
+    if (ok && !finished) problem = ended;
+    if (!ok || !finished) {
+        if (disk_full(r->path)) problem = "the disk is full";
+    }
+    struct stat file;
+    const bool empty = stat(r->path.c_str(), &file) != 0 || file.st_size == 0;
     if (!job) {
         std::fprintf(stderr, "vorn4026: cannot record %s: %s\n", r->path.c_str(), problem.c_str());
         std::remove(r->path.c_str());
-    } else if (ok && finished) {
+    } else if (ok && finished && !empty) {
         std::fprintf(stderr, "vorn4026: saved %s (%.1f s)\n", r->path.c_str(), double(frames) / frame_rate);
+    } else if (empty) {
+        // ffmpeg left nothing worth keeping.
+        std::remove(r->path.c_str());
+        if (problem.empty()) problem = "ffmpeg wrote nothing";
+        std::fprintf(stderr, "vorn4026: recording stopped: %s; nothing saved\n", problem.c_str());
     } else {
-        // ffmpeg's own end says most; a full disk is named as such.
-        if (!finished && !ended.empty()) problem = ended;
-        if (disk_full(r->path)) problem = "the disk is full";
         std::fprintf(stderr, "vorn4026: recording stopped: %s; kept %s\n", problem.c_str(), r->path.c_str());
     }
     pthread_mutex_lock(&r->lock);
@@ -314,6 +471,7 @@ void record_stop(Recording* r)
 {
     if (!r->running) return;
     r->running = false;
+    r->stop = 1;
     pthread_mutex_lock(&r->lock);
     r->stopping = true;
     r->tail = r->pending_hold;
@@ -347,38 +505,34 @@ bool record_finished(Recording* r)
     return finished;
 }
 
-// The program's end: the screenshot is written whole and the recording
-// finished, or left to ffmpeg when it takes too long.
+// The program's end, however it comes (a quit key, a stop signal, a lost
+// window or display): every picture queued is written whole and the
+// recording finished. The encoder's grace ends an ffmpeg that hangs, so
+// none outlives the program. Nothing here touches the display.
 void at_exit(void)
 {
-    shot_wait();
+    shots_finish();
     Recording* r = recording;
     if (!r) return;
     pthread_mutex_lock(&r->lock);
     if (r->running) r->tail = r->pending_hold;
     r->running = false;
+    r->stop = 1;
     r->stopping = true;
     pthread_cond_broadcast(&r->changed);
-    timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += finish_wait_s;
-    while (!r->finished)
-        if (pthread_cond_timedwait(&r->changed, &r->lock, &deadline) == ETIMEDOUT) break;
-    const bool finished = r->finished;
+    while (!r->finished) pthread_cond_wait(&r->changed, &r->lock);
     pthread_mutex_unlock(&r->lock);
-    if (!finished) {
-        std::fprintf(stderr, "vorn4026: ffmpeg is still finishing %s; it goes on alone\n", r->path.c_str());
-        return;
-    }
     record_free(r);
     recording = nullptr;
 }
 
+// Both ends run it: exit's and the quick exit of a lost display.
 void hook_exit(void)
 {
     if (exit_hooked) return;
     exit_hooked = true;
     std::atexit(at_exit);
+    std::at_quick_exit(at_exit);
 }
 
 // Allocates a recording of frames the size of the last one shown, at its
@@ -389,7 +543,7 @@ Recording* record_new(const std::string& path)
     r->path = path;
     r->width = shown_frame->width;
     r->height = shown_frame->height;
-    r->scale = shown_scale;
+    r->scale = kept_scale(shown_scale, r->width, r->height);
     r->frames = static_cast<uint32_t*>(std::malloc(size_t(frame_slots) * r->width * r->height * sizeof(uint32_t)));
     r->sound = static_cast<int16_t*>(std::malloc(size_t(sound_capacity) * sizeof(int16_t)));
     thread_sync_init(&r->lock, &r->changed);

@@ -5,14 +5,19 @@
 // has the window show its mark (xdpy_mark): drawn on the window only, never
 // into a frame, so never saved or recorded.
 //
-// The folders are the user's (XDG_PICTURES_DIR and XDG_VIDEOS_DIR in
-// user-dirs.dirs), else the current folder. Files are named
-// vorn4026-<date>-<time>.png or .mp4 and never replace one that exists.
-// Every outcome is one line on standard error: the path saved, or why not.
+// Both keep what the screen shows: the frame at the factor the display
+// shows it at, at most 4096 pixels a side.
 //
-// Nothing here holds the frame loop: the picture is written and the video
-// encoded on threads of their own, and the frames reach the encoder through
-// a small queue. A recording keeps the wall clock: a frame lasts until the
+// The folders are the user's (XDG_PICTURES_DIR and XDG_VIDEOS_DIR in
+// user-dirs.dirs), else the home folder, as xdg-user-dir names them. Files
+// are named vorn4026-<date>-<time>.png or .mp4, with -2, -3, ... after a
+// name taken, and never replace one that exists. Every outcome is one line
+// on standard error: the path saved, or the real reason why not; an empty
+// file is removed.
+//
+// Nothing here holds the frame loop: the pictures are written and the video
+// encoded on threads of their own, and the frames reach them through small
+// queues. The program's end, however it comes, finishes both first. A recording keeps the wall clock: a frame lasts until the
 // next one, one the queue has no room for is left out while the one before
 // it lasts longer, missing sound (muted, the benchmarks) is silence, and a
 // pause of the demo is left out. The program module is the one caller, on

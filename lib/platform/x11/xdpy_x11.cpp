@@ -80,11 +80,27 @@ static constexpr int32_t mark_size = 10, mark_margin = 6;
 
 static Atom atom_protocols, atom_delete, atom_state, atom_fullscreen, atom_net_name, atom_utf8;
 
+// The line that ends the program when the window or the connection is
+// lost. The end is a quick exit, whose handlers (a recording being
+// finished) run before the line: this handler was registered first, so it
+// runs last.
+static const char* ending_line = nullptr;
+static void xdpy_say_ending(void)
+{
+    if (ending_line) std::fputs(ending_line, stderr);
+}
+
+static void xdpy_end(const char* line)
+{
+    ending_line = line;
+    std::quick_exit(1);
+}
+
 // A lost connection cannot be recovered: say so once and end.
 static int xdpy_on_io_error(Display*)
 {
-    std::fputs("vorn4026: lost the connection to the X display\n", stderr);
-    std::_Exit(1);
+    xdpy_end("vorn4026: lost the connection to the X display\n");
+    return 0;
 }
 
 // Protocol errors are silent failures; a few requests look for them.
@@ -153,6 +169,7 @@ XDPY* xdpy_new(void)
             xdpy_fail();
             return nullptr;
         }
+        std::at_quick_exit(xdpy_say_ending);
         XSetIOErrorHandler(xdpy_on_io_error);
         XSetErrorHandler(xdpy_on_error);
         screen_number = DefaultScreen(connection);
@@ -447,8 +464,8 @@ bool xdpy_handle_event(XEvent* event)
         return false;
     case DestroyNotify:
         if (event->xdestroywindow.window != window) return false;
-        std::fputs("vorn4026: the window was destroyed by another program\n", stderr);
-        std::_Exit(1);
+        xdpy_end("vorn4026: the window was destroyed by another program\n");
+        return false;
     case ClientMessage:
         return event->xclient.window == window && event->xclient.message_type == atom_protocols &&
                Atom(event->xclient.data.l[0]) == atom_delete;
@@ -491,7 +508,8 @@ void xdpy_mark(bool on)
 const IMG* xdpy_shown(int32_t* scale)
 {
     if (!last_frame) return nullptr;
-    if (scale) *scale = xdpy_fit(last_frame->width, last_frame->height, window_width, window_height).scale;
+    // The factor of the part on the screen, which is what the window shows.
+    if (scale) *scale = xdpy_fit(last_frame->width, last_frame->height, view_width, view_height).scale;
     return last_frame;
 }
 
