@@ -32,7 +32,6 @@
 #include <stdio.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 extern const MODULE_ID xrec_module = {"XREC", "20261216", "VORN4026", "any", "platform"};
@@ -158,9 +157,6 @@ std::string user_folder(const char* name)
     return home;
 }
 
-// Why a write failed, for the end of a line.
-const char* write_reason(int error) { return error == ENOSPC ? "the disk is full" : std::strerror(error); }
-
 // The name vorn4026-<date>-<time> in the folder, for the moment given.
 std::string stamped_base(const std::string& folder, time_t moment)
 {
@@ -236,13 +232,6 @@ int32_t kept_scale(int32_t scale, int32_t width, int32_t height)
     return scale < 1 ? 1 : scale > most ? (most < 1 ? 1 : most) : scale;
 }
 
-// Whether the file system holding `path` has no room left.
-bool disk_full(const std::string& path)
-{
-    struct statvfs room;
-    return statvfs(path.c_str(), &room) == 0 && uint64_t(room.f_bavail) * room.f_frsize < 65536;
-}
-
 // ---------------------------------------------------------------------------
 // The screenshots.
 
@@ -264,7 +253,7 @@ void shot_save(const Shot* shot)
     if (png_write(beside.c_str(), shot->pixels, shot->width, shot->height, shot->width, shot->scale) < 0) {
         const int error = errno;
         unlink(beside.c_str());
-        std::fprintf(stderr, "vorn4026: cannot save %s.png: %s\n", base.c_str(), write_reason(error));
+        std::fprintf(stderr, "vorn4026: cannot save %s.png: %s\n", base.c_str(), base_write_reason(error));
         return;
     }
     const std::string path =
@@ -272,7 +261,7 @@ void shot_save(const Shot* shot)
     if (path.empty()) {
         const int error = errno;
         unlink(beside.c_str());
-        std::fprintf(stderr, "vorn4026: cannot save %s.png: %s\n", base.c_str(), write_reason(error));
+        std::fprintf(stderr, "vorn4026: cannot save %s.png: %s\n", base.c_str(), base_write_reason(error));
         return;
     }
     std::fprintf(stderr, "vorn4026: saved %s\n", path.c_str());
@@ -426,9 +415,6 @@ void* worker_run(void* argument)
     std::string ended;
     const bool finished = job && encode_finish(job, &ended);
     if (ok && !finished) problem = ended;
-    if (!ok || !finished) {
-        if (disk_full(r->path)) problem = "the disk is full";
-    }
     struct stat file;
     const bool empty = stat(r->path.c_str(), &file) != 0 || file.st_size == 0;
     if (!job) {
