@@ -207,26 +207,40 @@ if case_on huge; then
   rm -f "$videos"/* "$pictures"/*
 fi
 
-# --- 120 F12 at once: 120 whole PNGs, their names extended by a counter,
-# and the frames go on meanwhile: no gap between frames is longer than the
-# longest of the two seconds before, or than 100 ms.
+# --- 120 F12 at once: each press the demo takes (it keeps sixteen keys
+# waiting and takes one a frame) gives a whole PNG, and the frames go on
+# meanwhile: no gap between them is longer than the longest of the two
+# seconds before, or than 100 ms. A name taken is extended by a counter
+# however many are taken: with the names of the next fifteen seconds taken
+# up to -120, the pictures go on from -121.
 if case_on storm; then
   times="$work/times.txt"
   VORN4026_FRAME_TIMES="$times" start
+  taken=()
+  now=$(date +%s)
+  for t in $(seq "$now" $((now + 15))); do
+    stamp=$(date -d "@$t" +%Y%m%d-%H%M%S)
+    taken+=("$pictures/vorn4026-$stamp.png")
+    for n in $(seq 2 120); do taken+=("$pictures/vorn4026-$stamp-$n.png"); done
+  done
+  touch "${taken[@]}"
   sleep 2
   before=$(wc -l <"$times")
   # shellcheck disable=SC2046
   key --delay 0 $(printf 'F12 %.0s' $(seq 1 120))
-  for _ in $(seq 1 300); do
-    [ "$(lines '^vorn4026: (saved|cannot)')" -ge 120 ] && break
-    sleep 0.1
+  for _ in $(seq 1 100); do
+    count=$(lines '^vorn4026: (saved|cannot)')
+    sleep 0.5
+    [ "$count" -ge 16 ] && [ "$(lines '^vorn4026: (saved|cannot)')" = "$count" ] && break
   done
-  [ "$(lines '^vorn4026: saved .*\.png$')" = 120 ] && [ "$(said | wc -l)" = 120 ] ||
-    fail "120 F12 at once: $(said | grep -v '^vorn4026: saved ' | head -3) and $(lines saved) saved"
-  [ "$(ls -A "$pictures" | wc -l)" = 120 ] || fail "120 F12 at once left $(ls -A "$pictures" | wc -l) files"
-  for p in "$pictures"/*; do whole_png "$p" || fail "120 F12 at once: $p is not a whole PNG"; done
-  ls "$pictures" | grep -qE '^vorn4026-[0-9]{8}-[0-9]{6}-[0-9]+\.png$' ||
-    fail "120 F12 at once gave the names $(ls "$pictures" | head -3)"
+  count=$(lines '^vorn4026: saved .*\.png$')
+  [ "$count" -ge 16 ] && [ "$(said | wc -l)" = "$count" ] ||
+    fail "120 F12 at once: $(said | grep -v '^vorn4026: saved ' | head -3) and $count saved"
+  [ "$(said | grep -cE -- '-(1[2-9][0-9]|[2-9][0-9][0-9])\.png$')" = "$count" ] ||
+    fail "120 F12 at once, names taken: $(said | head -3)"
+  [ "$(find "$pictures" -type f -size +0 | wc -l)" = "$count" ] ||
+    fail "120 F12 at once left $(find "$pictures" -type f -size +0 | wc -l) files for $count saved"
+  for p in $(said | sed 's/^vorn4026: saved //'); do whole_png "$p" || fail "120 F12 at once: $p is not a whole PNG"; done
   gaps() { awk 'NR > 1 { g = $1 - prev; if (g > m) m = g } { prev = $1 } END { print m + 0 }'; }
   calm=$(sed -n "$((before - 100)),${before}p" "$times" | gaps)
   storm=$(sed -n "${before},\$p" "$times" | gaps)
@@ -235,7 +249,7 @@ if case_on storm; then
   key q
   wait_exit "$demo_pid" 30
   [ "$status" = 0 ] || fail "q after 120 F12 gave $status"
-  pass "120 F12 at once: 120 whole PNGs ($(ls "$pictures" | sort -V | tail -1) among them), frames at most $storm us apart ($calm before)"
+  pass "120 F12 at once: $count whole PNGs ($(said | head -1 | sed 's|.*/||') first), frames at most $storm us apart ($calm before)"
   rm -f "$pictures"/*
 fi
 
