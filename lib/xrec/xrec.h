@@ -1,5 +1,5 @@
 // XREC: keeping what the window shows. F12 saves the frame last shown as a
-// PNG at the window's scale, each pixel a sharp square, in the pictures
+// PNG at the scale it is shown, each pixel a sharp square, in the pictures
 // folder; F9 starts and stops a recording of the frames and the sound, an
 // MP4 made by ffmpeg, in the videos folder. While it records, the program
 // has the window show its mark (xdpy_mark): drawn on the window only, never
@@ -17,13 +17,14 @@
 //
 // Nothing here holds the frame loop: the pictures are written and the video
 // encoded on threads of their own, and the frames reach them through small
-// queues. The program's end, however it comes, finishes both first. A recording keeps the wall clock: a frame lasts until the
-// next one, one the queue has no room for is left out while the one before
-// it lasts longer, missing sound (muted, the benchmarks) is silence, and a
-// pause of the demo is left out. The program module is the one caller, on
-// the frame loop's thread: each frame shown and each frame of the sound it
-// makes (whatever a sound device does with it) come here, and F9 and F12
-// from its keys; until F9 or F12 is pressed the frames are only noted.
+// queues. The program's end, however it comes, finishes both first. A
+// recording keeps the wall clock: a frame lasts until the next one, one the
+// queue has no room for is left out while the one before it lasts longer,
+// missing sound (muted, the benchmarks) is silence, and a pause of the demo
+// is left out. The program module is the one caller, on the frame loop's
+// thread: each frame shown and each frame of the sound it makes (whatever a
+// sound device does with it) come here, and F9 and F12 from its keys; until
+// F9 or F12 is pressed the frames are only noted.
 #pragma once
 #include <cstddef>
 #include <cstdint>
