@@ -49,7 +49,7 @@ static bool open_fullscreen = false;
 static bool fullscreen_pending = false;
 static int64_t fullscreen_deadline_ms = 0;
 // How long a window manager may take to make a new window fullscreen.
-static constexpr int64_t fullscreen_wait_ms = 2000;
+static constexpr int64_t fullscreen_wait_ms = 3000;
 
 // The window's size as the server last told it.
 static int32_t window_width = 0;
@@ -408,10 +408,10 @@ static void xdpy_paint(bool whole)
 }
 
 // The first picture of a window opened fullscreen is shown at the screen's
-// size, scaled and centred as every frame is: the window manager's resize is
-// awaited, at most until the deadline (a manager may not honour the request).
-// Only the events that tell the window's size are taken; the rest stay
-// queued for the keyboard's poll.
+// size, scaled and centred as every frame is: the window manager's resize and
+// mapping are awaited, at most until the deadline (a manager may not honour
+// the request). Only the events that tell the window's size are taken; the
+// rest stay queued for the keyboard's poll.
 static void xdpy_await_fullscreen(void)
 {
     fullscreen_pending = false;
@@ -421,7 +421,12 @@ static void xdpy_await_fullscreen(void)
         XEvent event;
         while (XCheckTypedWindowEvent(connection, window, ReparentNotify, &event)) xdpy_handle_event(&event);
         while (XCheckTypedWindowEvent(connection, window, ConfigureNotify, &event)) xdpy_handle_event(&event);
-        if (window_width >= screen_w && window_height >= screen_h) return;
+        // A picture sent before the manager maps the window is lost, and the
+        // mapping shows the background until the next exposure is taken.
+        XWindowAttributes attributes;
+        const bool viewable =
+            XGetWindowAttributes(connection, window, &attributes) && attributes.map_state == IsViewable;
+        if (viewable && window_width >= screen_w && window_height >= screen_h) return;
         const int64_t left = fullscreen_deadline_ms - xdpy_now_ms();
         if (left <= 0) return;
         pollfd watch = {ConnectionNumber(connection), POLLIN, 0};
