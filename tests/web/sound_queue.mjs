@@ -1,6 +1,8 @@
 // The page's sound worklet on its own, under Node.js: its queue is driven
 // by a made-up clock, a block of 882 values every 20 ms and a quantum of 128
-// values played at a time, through one slow moment of the page. The wait
+// values played at a time, through an output that starts late, one slow
+// moment of the page and one of the output. An output that starts late
+// plays the newest blocks, not all that waited for it; the wait
 // ahead of each block must be about one and a half blocks while all is
 // calm, about two and a half for a while after the queue ran empty (a gap
 // in the music), and one and a half again once the worklet has played five
@@ -63,7 +65,14 @@ function check(ok, what, detail) {
   if (!ok) failures++;
 }
 
-runTo(3);
+// The output starts half a second after the first block: what came before
+// is dropped but for the newest two, so the music does not start late.
+runTo(3, Infinity, Infinity, 0, 0.5);
+const started = waitBetween(0.7, 1);
+const startLost = worklet.lost;
+const startDropped = worklet.dropped;
+check(started < 2 && startLost > 20 * block, 'an output that starts late plays the newest blocks, not all that waited',
+      `${started.toFixed(2)} blocks ahead, ${(startLost / block).toFixed(1)} blocks dropped`);
 const calm = waitBetween(1, 3);
 check(calm > 1.2 && calm < 1.8, 'calm, about one and a half blocks stand ahead of each block', `${calm.toFixed(2)} blocks`);
 
@@ -77,18 +86,18 @@ check(worklet.starved === 1 && worklet.gaps === 1 && after > 2.2 && after < 2.8,
 
 runTo(12);
 const settled = waitBetween(10, 12);
-check(worklet.starved === 1 && worklet.dropped === 0 && settled > 1.2 && settled < 1.8,
+check(worklet.starved === 1 && worklet.dropped === startDropped && settled > 1.2 && settled < 1.8,
       'five calm seconds later it waits for one and a half again, without running empty',
-      `${worklet.starved} times empty, ${worklet.dropped} dropped, ${settled.toFixed(2)} blocks`);
+      `${worklet.starved} times empty, ${worklet.dropped - startDropped} dropped, ${settled.toFixed(2)} blocks`);
 // The browser's output stands still for 100 ms: five blocks more wait in
 // the queue, and within ten seconds they are skipped at once.
 runTo(13);
 runTo(24, Infinity, Infinity, 13, 13.1);
 const trimmed = waitBetween(22, 24);
-check(worklet.starved === 1 && worklet.dropped === 0 && trimmed > 1.2 && trimmed < 1.8,
+check(worklet.starved === 1 && worklet.dropped === startDropped && trimmed > 1.2 && trimmed < 1.8,
       'the blocks a stalled output left in the queue are skipped', `${trimmed.toFixed(2)} blocks, ${worklet.lost} values lost`);
 const last = reports[reports.length - 1];
-check(last.received === last.played + last.lost + last.ahead && last.lost < 7 * 882,
+check(last.received === last.played + last.lost + last.ahead && last.lost - startLost < 7 * 882,
       'every value taken is played, lost or held, and only the skipped ones are lost', JSON.stringify(last));
 
 if (failures) process.exit(1);

@@ -101,6 +101,13 @@ class VornSound extends AudioWorkletProcessor {
     const out = outputs[0][0];
     let i = 0;
     if (!this.playing && this.blocks.length >= this.startBlocks) {
+      // Blocks that came while the output did not run yet (it starts a
+      // second or so after the context) would all come late: only the
+      // newest are played.
+      while (this.blocks.length > this.startBlocks) {
+        this.lost += this.blocks.shift().length - this.offset;
+        this.offset = 0;
+      }
       this.playing = true;
       this.lowestSince = currentFrame;
       this.lowest = Infinity;
