@@ -29,6 +29,7 @@ class VornSound extends AudioWorkletProcessor {
     this.playing = false;
     this.startBlocks = 2;
     this.pad = 0;
+    this.started = false;
     this.starvedAt = -1;
     this.lowestSince = 0;
     this.lowest = Infinity;
@@ -101,13 +102,14 @@ class VornSound extends AudioWorkletProcessor {
     const out = outputs[0][0];
     let i = 0;
     if (!this.playing && this.blocks.length >= this.startBlocks) {
-      // Blocks that came while the output did not run yet (it starts a
-      // second or so after the context) would all come late: only the
-      // newest are played.
-      while (this.blocks.length > this.startBlocks) {
+      // Blocks that came before the output first ran (it starts a second
+      // or so after the context) would all come late: only the newest are
+      // played. Later, a stalled output's blocks wait for the trim below.
+      while (!this.started && this.blocks.length > this.startBlocks) {
         this.lost += this.blocks.shift().length - this.offset;
         this.offset = 0;
       }
+      this.started = true;
       this.playing = true;
       this.lowestSince = currentFrame;
       this.lowest = Infinity;
