@@ -28,7 +28,8 @@ demo_await_window
 sleep 1
 demo_keys F12
 await_line '^vorn4026: (saved|cannot save) '
-[[ "$line" == "vorn4026: cannot save "* ]] && [ "$(wc -l <"$log")" = 1 ] && ! grep -qiE "libpng|input/output" "$log" ||
+[[ "$line" == "vorn4026: cannot save "*": the file size limit is reached" ]] && [ "$(wc -l <"$log")" = 1 ] &&
+  ! grep -qiE "libpng|input/output" "$log" ||
   fail "F12 at the limit said: $(cat "$log")"
 for f in "$home/Pictures"/*; do
   [ -e "$f" ] || continue
