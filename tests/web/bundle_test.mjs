@@ -3,7 +3,7 @@
 // unpacked in game/, and Debian's chromium opens game/index.html. The page
 // asks for the start gesture without console errors, shows the native
 // build's first frame, runs, is kept whole by its service worker, and runs
-// again without the network.
+// again without the network, by its name and by its folder's address.
 //
 //   node bundle_test.mjs ROOT
 import fs from 'node:fs';
@@ -95,6 +95,13 @@ try {
   await page.waitForFunction(() => window.vorn.frames > 20, { timeout: 20000 }).catch(() => {});
   const offline = await page.evaluate(() => window.vorn?.frames ?? 0).catch(() => 0);
   check(offline > 20, 'without the network the bundle loads again and runs', `${offline} frames`);
+
+  // A host that publishes the folder is opened by the folder's address.
+  await page.goto(url.replace(/index\.html$/, ''), { waitUntil: 'load' }).catch(() => {});
+  await page.click('#message').catch(() => {});
+  await page.waitForFunction(() => window.vorn.frames > 20, { timeout: 20000 }).catch(() => {});
+  const folder = await page.evaluate(() => window.vorn?.frames ?? 0).catch(() => 0);
+  check(folder > 20, 'without the network the bundle also runs from its folder\'s address', `${folder} frames`);
   check(errors.length === 0, 'no console errors', errors.join(' | '));
 } finally {
   await browser.close();

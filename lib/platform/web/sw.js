@@ -87,6 +87,9 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   url.search = '';
   url.hash = '';
+  // A static host answers a folder's address with its index.html, and so
+  // does the worker, so that a bundle opened by its folder runs offline too.
+  if (url.href.endsWith('/') && urls.has(url.href + 'index.html')) url.pathname += 'index.html';
   if (!urls.has(url.href)) return;
   event.respondWith(serve(event, url.href, urls.get(url.href)));
 });
