@@ -37,5 +37,6 @@ int platform_stop_signal(void);
 void platform_frame_shown(const IMG* picture, int64_t ellipses);
 // Takes a started frame's moments on the pacing clock when its work has
 // ended: its start, the start and end of its show, the end of its work (the
-// real machine writes the frame times file, the web page keeps its figures).
+// web page keeps its figures; the frame observer itself writes the frame
+// times file).
 void platform_frame_ended(int64_t start, int64_t show_start, int64_t show_end, int64_t work_end);

@@ -6,8 +6,9 @@
 // (drawing, finishing and music) at the key poll. The platform takes each
 // frame as plain figures: its picture and the ellipses it drew once shown
 // (platform_frame_shown: the headless cost model), its moments once its
-// work ended (platform_frame_ended: the frame times file, the page's
-// figures).
+// work ended (platform_frame_ended: the page's figures). The observer
+// itself writes the frame times file (VORN4026_FRAME_TIMES), the same on
+// every platform, through the system's small seam (times_file.h).
 #pragma once
 #include <cstdint>
 

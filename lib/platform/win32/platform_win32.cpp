@@ -1,5 +1,5 @@
 // PLATFORM on Win32: the performance counter, sleeps precise to a
-// millisecond, the title, and the frame times file.
+// millisecond, and the title.
 //
 // Sleeps wait on a high-resolution waitable timer where Windows has one
 // (Windows 10 from 1803 on), else on an ordinary one with the system timer
@@ -8,9 +8,6 @@
 #include "platform/platform.h"
 #include "platform/win32/win32.h"
 
-#include "base/base.h"
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,49 +86,10 @@ int platform_run(const char* command)
     return SetWindowTextW(window, title.c_str()) ? 0 : 1;
 }
 
-// ---------------------------------------------------------------------------
-// Frame times, when asked for (VORN4026_FRAME_TIMES): one line a frame with
-// its start on the performance counter, the time from the start to the
-// show, the show, and the time from the start to the end of its work. The
-// file is replaced with the first frame; one that cannot be made, or that
-// cannot take more (a full disk), is named once with the reason and no
-// more is written.
-
-static std::FILE* times_file = nullptr;
-static bool times_asked = false;
-
-// Names the file and why it cannot be written; no more is written.
-static void times_refused(int error)
-{
-    std::fprintf(stderr, "vorn4026: cannot write the frame times to %s: %s\n",
-                 base_shown(std::getenv("VORN4026_FRAME_TIMES"), 200).c_str(), base_write_reason(error));
-    if (times_file) std::fclose(times_file);
-    times_file = nullptr;
-}
-
-static bool times_ready(void)
-{
-    if (times_asked) return times_file != nullptr;
-    times_asked = true;
-    const char* path = std::getenv("VORN4026_FRAME_TIMES");
-    if (!path || !*path) return false;
-    times_file = std::fopen(path, "wb");
-    if (!times_file) times_refused(errno);
-    return times_file != nullptr;
-}
-
-// The machine has spent the frame's time already.
+// The machine has spent the frame's time already, and the frame observer
+// writes its times.
 void platform_frame_shown(const IMG*, int64_t) {}
-
-// Each line reaches the file at once, so a reader sees every frame so far.
-void platform_frame_ended(int64_t start, int64_t show_start, int64_t show_end, int64_t work_end)
-{
-    if (!times_ready()) return;
-    std::fprintf(times_file, "%lld %lld %lld %lld\n", static_cast<long long>(start),
-                 static_cast<long long>(show_start - start), static_cast<long long>(show_end - show_start),
-                 static_cast<long long>(work_end - start));
-    if (std::fflush(times_file) != 0) times_refused(errno);
-}
+void platform_frame_ended(int64_t, int64_t, int64_t, int64_t) {}
 
 const char* platform_help(void)
 {
