@@ -17,7 +17,7 @@ int64_t virtual_now = 1'000'000'000'000;
 // drew. Measured once on this code (Release, one core of the development
 // machine, CPU time): a benchmark frame that draws nothing takes 10 to 17
 // microseconds, each ellipse 487 (outline) to 502 (filled) nanoseconds. So
-// the benchmarks' counters settle near 40000 at 50 frames per second, as they
+// the benchmarks' counters settle near 40785 at 50 frames per second, as they
 // would on that machine.
 int64_t frame_cost = headless_default_frame_cost;
 int64_t ellipse_cost_ns = headless_default_ellipse_cost_ns;
