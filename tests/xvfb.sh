@@ -35,9 +35,12 @@ xvfb_start() {
   local depth="${1:-24}" size="${2:-640x480}" ready n pid
   shift 2 2>/dev/null || shift $#
   # The server picks a free display itself and names it once it listens, so
-  # scripts started at the same moment never share one.
+  # scripts started at the same moment never share one. Without -noreset the
+  # server resets each time its last client leaves, and a demo started in
+  # that moment (the next case of a script, on a loaded machine) is refused:
+  # "cannot open display".
   ready=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp "$@" 3>"$ready" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${size}x$depth" -nolisten tcp "$@" 3>"$ready" >/dev/null 2>&1 &
   pid=$!
   for _ in $(seq 1 100); do
     [ -s "$ready" ] && break
